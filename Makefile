@@ -1,0 +1,29 @@
+# The two commands of the README. Both install missing Debian packages first.
+PRESET ?= release
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+WERROR ?= OFF
+
+.PHONY: run test build deps bench clean format
+
+run: build
+	./build/$(PRESET)/tuvis
+
+test: build
+	ctest --preset $(PRESET)
+
+build: deps
+	cmake --preset $(PRESET) -DTUVIS_WERROR=$(WERROR) >/dev/null
+	cmake --build --preset $(PRESET) -j $(JOBS)
+
+deps:
+	@tools/install-deps
+
+bench: PRESET = release
+bench: build
+	@for b in build/release/*_bench; do [ -x "$$b" ] && "$$b"; done
+
+format:
+	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,43 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/entity.h"
+#include "engine/geometry.h"
+
+namespace engine {
+
+struct KindInfo {
+  std::string name;
+  std::function<std::unique_ptr<Entity>()> make;
+  std::string sprite;          // sprite shown from creation; "" for none
+  std::optional<Rect> area;    // relative area; default: the sprite's box
+  bool board = false;          // takes part in the board tests
+  bool solid = false;          // blocks the free test (board kinds only)
+  bool removable = true;       // point removals may take it
+  int layer = 0;               // drawing order: lower first
+};
+
+class KindRegistry {
+ public:
+  KindId add(KindInfo info);
+  template <class T>
+  KindId add(KindInfo info) {
+    info.make = [] { return std::make_unique<T>(); };
+    return add(std::move(info));
+  }
+  KindId id(std::string_view name) const;  // -1 when unknown
+  const KindInfo& info(KindId id) const { return kinds_[static_cast<std::size_t>(id)]; }
+  std::size_t size() const { return kinds_.size(); }
+
+ private:
+  std::vector<KindInfo> kinds_;
+  std::unordered_map<std::string, KindId> by_name_;
+};
+
+}  // namespace engine

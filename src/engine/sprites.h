@@ -1,0 +1,33 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+struct Sprite {
+  std::string name;
+  int frames = 1;
+  int width = 0, height = 0;
+  int origin_x = 0, origin_y = 0;
+};
+
+// The sprite manifest: names, frame counts, sizes and origins. Pixels are
+// the platform's business; the runtime needs only the sizes for tap areas
+// and the frame counts for animation.
+class SpriteBook {
+ public:
+  // Reads the manifest text; returns an error naming line and column.
+  std::optional<std::string> parse(std::string_view text, std::string_view file_name);
+  int id(std::string_view name) const;  // -1 when unknown
+  const Sprite& at(int id) const { return sprites_[static_cast<std::size_t>(id)]; }
+  std::size_t size() const { return sprites_.size(); }
+
+ private:
+  std::vector<Sprite> sprites_;
+  std::unordered_map<std::string, int> by_name_;
+};
+
+}  // namespace engine

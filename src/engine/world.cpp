@@ -1,0 +1,428 @@
+#include "engine/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void Entity::on_draw(World& w, DrawList& out) { w.draw_self(*this, out); }
+
+World::World(const KindRegistry& kinds, const SpriteBook& sprites, Services services,
+             RandomSource& random)
+    : kinds_(kinds), sprites_(sprites), services_(services), random_(random) {
+  kind_count_.assign(kinds_.size(), 0);
+}
+
+World::~World() = default;
+
+int World::add_screen(ScreenDef def) {
+  const int id = static_cast<int>(screens_.size());
+  screen_by_name_[def.name] = id;
+  screens_.push_back(std::move(def));
+  return id;
+}
+
+void World::set_board_grid(double origin_x, double origin_y, double cell) {
+  index_.configure(origin_x, origin_y, cell);
+}
+
+// Every handler runs through here: a screen switch asked for inside it waits
+// until the outermost handler has finished.
+template <class F>
+void World::invoke(F&& f) {
+  ++depth_;
+  f();
+  --depth_;
+  if (depth_ == 0) settle();
+}
+
+void World::settle() {
+  if (switching_) return;
+  switching_ = true;
+  for (int guard = 0; pending_ && guard < 64; ++guard) {
+    const Pending p = *pending_;
+    pending_.reset();
+    switch_now(p);
+  }
+  pending_.reset();
+  switching_ = false;
+  if (!in_step_) {
+    compact();
+    graveyard_.clear();
+  }
+}
+
+void World::launch(int screen) {
+  pending_ = Pending{Pending::Kind::screen, screen};
+  settle();
+}
+
+bool World::take_restarted() {
+  const bool r = restarted_;
+  restarted_ = false;
+  return r;
+}
+
+const std::string& World::current_screen_name() const {
+  static const std::string none;
+  return current_ < 0 ? none : screens_[static_cast<std::size_t>(current_)].name;
+}
+
+int World::screen_id(std::string_view name) const {
+  auto it = screen_by_name_.find(std::string(name));
+  return it == screen_by_name_.end() ? -1 : it->second;
+}
+
+void World::goto_screen(int id) {
+  if (id < 0 || id >= static_cast<int>(screens_.size())) return;
+  pending_ = Pending{Pending::Kind::screen, id};
+  if (depth_ == 0) settle();
+}
+
+bool World::goto_screen(std::string_view name) {
+  const int id = screen_id(name);
+  if (id < 0) return false;
+  goto_screen(id);
+  return true;
+}
+
+void World::reenter() {
+  pending_ = Pending{Pending::Kind::reenter, current_};
+  if (depth_ == 0) settle();
+}
+
+void World::restart_game() {
+  pending_ = Pending{Pending::Kind::restart, 0};
+  if (depth_ == 0) settle();
+}
+
+void World::quit() { quit_ = true; }
+
+void World::switch_now(const Pending& p) {
+  if (current_ >= 0) leave();
+  int target = p.id;
+  if (p.kind == Pending::Kind::reenter) target = current_;
+  if (p.kind == Pending::Kind::restart) {
+    restarted_ = true;
+    particles_.clear();
+    if (on_restart) on_restart();
+    target = 0;
+  }
+  enter(target);
+}
+
+void World::leave() {
+  // Screen-end handlers first, then every entity goes without its removal
+  // handler: blocks left on a board add nothing.
+  for (Entity* e : all()) {
+    if (e->alive_) invoke([&] { e->on_screen_end(*this); });
+  }
+  for (auto& e : order_) kill(*e);
+  index_.clear();
+  ++generation_;
+}
+
+void World::enter(int id) {
+  current_ = id;
+  const ScreenDef& def = screens_[static_cast<std::size_t>(id)];
+  const std::uint64_t gen = generation_;
+  for (const Placement& p : def.placements) {
+    if (generation_ != gen || pending_) break;  // a created handler left the screen
+    create(p.kind, p.x, p.y);
+  }
+  if (def.start && generation_ == gen && !pending_) invoke([&] { def.start(*this); });
+}
+
+Entity* World::create(std::string_view kind, double x, double y) {
+  const KindId id = kinds_.id(kind);
+  return id < 0 ? nullptr : create(id, x, y);
+}
+
+Entity* World::create(KindId kind, double x, double y) {
+  const KindInfo& info = kinds_.info(kind);
+  std::unique_ptr<Entity> owned = info.make();
+  Entity* e = owned.get();
+  e->kind_ = kind;
+  e->x_ = x;
+  e->y_ = y;
+  e->serial_ = next_serial_++;
+  e->order_ = next_order_++;
+  e->born_ = now_frame();
+  e->generation_ = generation_;
+  if (!info.sprite.empty()) e->sprite = sprites_.id(info.sprite);
+  if (info.area) {
+    e->area_ = *info.area;
+  } else if (e->sprite >= 0) {
+    const Sprite& s = sprites_.at(e->sprite);
+    e->area_ = Rect{double(-s.origin_x), double(-s.origin_y), double(s.width), double(s.height)};
+  }
+  order_.push_back(std::move(owned));
+  by_serial_[e->serial_] = e;
+  ++kind_count_[static_cast<std::size_t>(kind)];
+  if (info.board) index_insert(*e);
+  invoke([&] { e->on_created(*this); });
+  return e;
+}
+
+void World::index_insert(Entity& e) {
+  if (e.indexed_ || !e.has_area()) return;
+  index_.insert(&e, e.area());
+  e.indexed_ = true;
+}
+
+void World::index_erase(Entity& e) {
+  if (!e.indexed_) return;
+  index_.erase(&e, e.area());
+  e.indexed_ = false;
+}
+
+void World::kill(Entity& e) {
+  if (!e.alive_) return;
+  e.alive_ = false;
+  index_erase(e);
+  --kind_count_[static_cast<std::size_t>(e.kind_)];
+  by_serial_.erase(e.serial_);
+}
+
+void World::remove(Entity& e) {
+  if (!e.alive_ || e.removing_) return;
+  e.removing_ = true;
+  invoke([&] { e.on_removed(*this); });
+  kill(e);
+}
+
+void World::discard(Entity& e) { kill(e); }
+
+void World::remove_all(KindId kind) {
+  for (Entity* e : all(kind)) remove(*e);
+}
+
+Entity* World::change_kind(Entity& e, KindId kind) {
+  if (!e.alive_) return nullptr;
+  const KindInfo& info = kinds_.info(kind);
+  std::unique_ptr<Entity> owned = info.make();
+  Entity* n = owned.get();
+  n->kind_ = kind;
+  n->x_ = e.x_;
+  n->y_ = e.y_;
+  n->visible = e.visible;
+  n->serial_ = next_serial_++;
+  n->order_ = e.order_;
+  n->born_ = e.born_;
+  n->generation_ = e.generation_;
+  if (!info.sprite.empty()) n->sprite = sprites_.id(info.sprite);
+  if (info.area) {
+    n->area_ = *info.area;
+  } else if (n->sprite >= 0) {
+    const Sprite& s = sprites_.at(n->sprite);
+    n->area_ = Rect{double(-s.origin_x), double(-s.origin_y), double(s.width), double(s.height)};
+  }
+  auto slot = std::find_if(order_.begin(), order_.end(),
+                           [&](const std::unique_ptr<Entity>& p) { return p.get() == &e; });
+  kill(e);
+  if (slot != order_.end()) {
+    graveyard_.push_back(std::move(*slot));
+    *slot = std::move(owned);
+  }
+  by_serial_[n->serial_] = n;
+  ++kind_count_[static_cast<std::size_t>(kind)];
+  if (info.board) index_insert(*n);
+  return n;
+}
+
+void World::move_to(Entity& e, double x, double y) {
+  const bool indexed = e.indexed_;
+  index_erase(e);
+  e.x_ = x;
+  e.y_ = y;
+  if (indexed) index_insert(e);
+}
+
+void World::set_timer(Entity& e, int k, int frames) {
+  if (k < 0 || k >= kTimerCount) return;
+  e.timers_[static_cast<std::size_t>(k)] = frames;
+}
+
+int World::count(KindId kind) const {
+  return kind < 0 ? 0 : kind_count_[static_cast<std::size_t>(kind)];
+}
+
+Entity* World::first(KindId kind) const {
+  for (auto& e : order_)
+    if (e->alive_ && e->kind_ == kind) return e.get();
+  return nullptr;
+}
+
+std::vector<Entity*> World::all(KindId kind) const {
+  std::vector<Entity*> out;
+  for (auto& e : order_)
+    if (e->alive_ && e->kind_ == kind) out.push_back(e.get());
+  return out;
+}
+
+std::vector<Entity*> World::all() const {
+  std::vector<Entity*> out;
+  out.reserve(order_.size());
+  for (auto& e : order_)
+    if (e->alive_) out.push_back(e.get());
+  return out;
+}
+
+Entity* World::find(std::uint64_t serial) const {
+  auto it = by_serial_.find(serial);
+  return it == by_serial_.end() ? nullptr : it->second;
+}
+
+bool World::kind_test(const Entity& e, double dx, double dy, KindId kind) const {
+  if (!e.has_area()) return false;
+  const Rect r = e.area().moved(dx, dy);
+  bool hit = false;
+  index_.visit(r, [&](Entity* o) {
+    if (!hit && o != &e && o->alive_ && o->kind_ == kind && r.overlaps(o->area())) hit = true;
+  });
+  return hit;
+}
+
+bool World::free_test(const Entity& e, double dx, double dy) const {
+  if (!e.has_area()) return true;
+  const Rect r = e.area().moved(dx, dy);
+  bool blocked = false;
+  index_.visit(r, [&](Entity* o) {
+    if (!blocked && o != &e && o->alive_ && kinds_.info(o->kind_).solid && r.overlaps(o->area()))
+      blocked = true;
+  });
+  return !blocked;
+}
+
+void World::point_remove(double px, double py) {
+  std::vector<Entity*> hits;
+  index_.visit(Rect{px, py, 0, 0}, [&](Entity* o) {
+    if (o->alive_ && !o->removing_ && kinds_.info(o->kind_).removable &&
+        o->area().contains(px, py) && std::find(hits.begin(), hits.end(), o) == hits.end())
+      hits.push_back(o);
+  });
+  std::sort(hits.begin(), hits.end(), [](Entity* a, Entity* b) { return a->order_ < b->order_; });
+  for (Entity* o : hits) remove(*o);
+}
+
+void World::burst(BurstShape shape, BurstSize size, Colour colour, double x, double y) {
+  particles_.burst(random_.effects(), shape, size, colour, x, y);
+}
+
+void World::draw_sprite(int sprite, int frame, double x, double y, DrawList& out,
+                        double alpha) const {
+  if (sprite < 0) return;
+  const Sprite& s = sprites_.at(sprite);
+  DrawCmd c;
+  c.type = DrawCmd::Type::sprite;
+  c.sprite = sprite;
+  c.frame = s.frames > 0 ? ((frame % s.frames) + s.frames) % s.frames : 0;
+  c.x = x - s.origin_x;
+  c.y = y - s.origin_y;
+  c.w = s.width;
+  c.h = s.height;
+  c.alpha = alpha;
+  out.cmds.push_back(std::move(c));
+}
+
+void World::draw_self(const Entity& e, DrawList& out) const {
+  draw_sprite(e.sprite, static_cast<int>(std::floor(e.frame)), e.x(), e.y(), out);
+}
+
+void World::draw_text(DrawList& out, std::string text, double x, double y, int font,
+                      Colour colour, Align align) const {
+  DrawCmd c;
+  c.type = DrawCmd::Type::text;
+  c.text = std::move(text);
+  c.x = x;
+  c.y = y;
+  c.font = font;
+  c.colour = colour;
+  c.align = align;
+  out.cmds.push_back(std::move(c));
+}
+
+void World::compact() {
+  std::erase_if(order_, [](const std::unique_ptr<Entity>& e) { return !e->alive_; });
+}
+
+void World::step(const std::vector<Tap>& taps) {
+  in_step_ = true;
+  const std::uint64_t now = frame_ + 1;
+
+  // Timers: count every running timer down, then fire those at zero.
+  {
+    std::vector<std::pair<Entity*, int>> due;
+    for (auto& p : order_) {
+      Entity* e = p.get();
+      if (!e->alive_) continue;
+      for (int k = 0; k < kTimerCount; ++k) {
+        int& t = e->timers_[static_cast<std::size_t>(k)];
+        if (t > 0 && --t == 0) due.emplace_back(e, k);
+      }
+    }
+    for (auto [e, k] : due) {
+      int& t = e->timers_[static_cast<std::size_t>(k)];
+      if (!e->alive_ || t != 0 || quit_) continue;
+      t = -1;
+      invoke([&] { e->on_timer(*this, k); });
+    }
+  }
+
+  // Taps: every visible entity under the point, in creation order.
+  for (const Tap& tap : taps) {
+    if (quit_) break;
+    std::vector<Entity*> hit;
+    for (auto& e : order_)
+      if (e->alive_ && e->visible && e->has_area() && e->area().contains(tap.x, tap.y))
+        hit.push_back(e.get());
+    for (Entity* e : hit)
+      if (e->alive_ && !quit_) invoke([&] { e->on_tap(*this); });
+  }
+
+  // Updates. Entities born in this frame get their first update next frame.
+  for (Entity* e : all())
+    if (e->alive_ && e->born_ != now && !quit_) invoke([&] { e->on_update(*this); });
+  for (Entity* e : all())
+    if (e->alive_ && e->born_ != now && !quit_) invoke([&] { e->on_end_update(*this); });
+
+  for (auto& e : order_) {
+    if (!e->alive_ || e->born_ == now || e->speed == 0 || e->sprite < 0) continue;
+    const double n = sprites_.at(e->sprite).frames;
+    e->frame = std::fmod(e->frame + e->speed, n);
+    if (e->frame < 0) e->frame += n;
+  }
+  particles_.step();
+
+  // Drawing: the screen's background, entities by layer, particles above
+  // the entities of their layer, then the platform's overlays.
+  DrawList list;
+  if (current_ >= 0) {
+    const std::string& bg = screens_[static_cast<std::size_t>(current_)].background;
+    if (!bg.empty()) draw_sprite(sprites_.id(bg), 0, 0, 0, list);
+  }
+  std::vector<Entity*> drawn;
+  for (auto& e : order_)
+    if (e->alive_ && e->visible) drawn.push_back(e.get());
+  std::stable_sort(drawn.begin(), drawn.end(), [&](Entity* a, Entity* b) {
+    return kinds_.info(a->kind_).layer < kinds_.info(b->kind_).layer;
+  });
+  bool particles_done = false;
+  for (Entity* e : drawn) {
+    if (!particles_done && kinds_.info(e->kind_).layer > particle_layer) {
+      particles_.draw(list);
+      particles_done = true;
+    }
+    if (e->alive_) invoke([&] { e->on_draw(*this, list); });
+  }
+  if (!particles_done) particles_.draw(list);
+  if (after_draw) after_draw(list);
+  last_draw_ = std::move(list);
+
+  frame_ = now;
+  in_step_ = false;
+  compact();
+  graveyard_.clear();
+}
+
+}  // namespace engine

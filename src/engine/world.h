@@ -1,0 +1,157 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/draw.h"
+#include "engine/entity.h"
+#include "engine/kinds.h"
+#include "engine/particles.h"
+#include "engine/random.h"
+#include "engine/screen.h"
+#include "engine/services.h"
+#include "engine/spatial.h"
+#include "engine/sprites.h"
+
+namespace engine {
+
+struct Tap {
+  double x = 0, y = 0;
+};
+
+// The runtime: the screens, the current screen's entities and the frame.
+// Frame order: timers that run out, taps, per-frame updates, end-of-frame
+// updates, animation and particles, drawing.
+class World {
+ public:
+  World(const KindRegistry& kinds, const SpriteBook& sprites, Services services,
+        RandomSource& random);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // --- set-up ---
+  int add_screen(ScreenDef def);  // returns its id, in order from 0
+  void set_board_grid(double origin_x, double origin_y, double cell);
+  void set_user(void* user) { user_ = user; }
+  template <class T>
+  T& user() {
+    return *static_cast<T*>(user_);
+  }
+  // Called by a full restart before screen 0 is entered again.
+  std::function<void()> on_restart;
+  // Called at the end of every draw phase, for overlays the platform owns.
+  std::function<void(DrawList&)> after_draw;
+  int particle_layer = 500;
+
+  // --- running ---
+  void launch(int screen = 0);  // enter the first screen, as at start
+  void step(const std::vector<Tap>& taps = {});
+  std::uint64_t frames_run() const { return frame_; }
+  const DrawList& last_draw() const { return last_draw_; }
+  bool quit_requested() const { return quit_; }
+  // True once after each full restart; cleared by the call.
+  bool take_restarted();
+
+  // --- screens ---
+  int current_screen() const { return current_; }
+  const std::string& current_screen_name() const;
+  int screen_id(std::string_view name) const;  // -1 when unknown
+  std::size_t screen_count() const { return screens_.size(); }
+  const ScreenDef& screen(int id) const { return screens_[static_cast<std::size_t>(id)]; }
+  // Requests take effect once the running handler has finished.
+  void goto_screen(int id);
+  bool goto_screen(std::string_view name);
+  void reenter();
+  void restart_game();
+  void quit();
+
+  // --- entities ---
+  Entity* create(KindId kind, double x, double y);
+  Entity* create(std::string_view kind, double x, double y);
+  void remove(Entity& e);   // runs its removal handler, once
+  void discard(Entity& e);  // without any handler
+  void remove_all(KindId kind);
+  Entity* change_kind(Entity& e, KindId kind);  // in place, no handler
+  void move_to(Entity& e, double x, double y);
+  void move_by(Entity& e, double dx, double dy) { move_to(e, e.x() + dx, e.y() + dy); }
+  void set_timer(Entity& e, int k, int frames);
+  int count(KindId kind) const;
+  Entity* first(KindId kind) const;
+  std::vector<Entity*> all(KindId kind) const;
+  std::vector<Entity*> all() const;  // live, in creation order
+  Entity* find(std::uint64_t serial) const;
+
+  // --- board tests ---
+  bool kind_test(const Entity& e, double dx, double dy, KindId kind) const;
+  bool free_test(const Entity& e, double dx, double dy) const;
+  void point_remove(double px, double py);
+
+  // --- effects and drawing ---
+  void burst(BurstShape shape, BurstSize size, Colour colour, double x, double y);
+  void draw_sprite(int sprite, int frame, double x, double y, DrawList& out,
+                   double alpha = 1) const;
+  void draw_self(const Entity& e, DrawList& out) const;
+  void draw_text(DrawList& out, std::string text, double x, double y, int font, Colour colour,
+                 Align align = Align::center) const;
+
+  const KindRegistry& kinds() const { return kinds_; }
+  const SpriteBook& sprites() const { return sprites_; }
+  Services& services() { return services_; }
+  RandomSource& random() { return random_; }
+
+ private:
+  struct Pending {
+    enum class Kind { screen, reenter, restart } kind;
+    int id = 0;
+  };
+  template <class F>
+  void invoke(F&& f);
+  void settle();
+  void switch_now(const Pending& p);
+  void enter(int id);
+  void leave();
+  void kill(Entity& e);
+  void index_insert(Entity& e);
+  void index_erase(Entity& e);
+  void compact();
+  std::uint64_t now_frame() const { return in_step_ ? frame_ + 1 : frame_; }
+
+  const KindRegistry& kinds_;
+  const SpriteBook& sprites_;
+  Services services_;
+  RandomSource& random_;
+  void* user_ = nullptr;
+
+  std::vector<ScreenDef> screens_;
+  std::unordered_map<std::string, int> screen_by_name_;
+  int current_ = -1;
+
+  // Creation order. Dead entries stay until a safe point (the end of a
+  // frame), so that a phase's list of entities never dangles.
+  std::vector<std::unique_ptr<Entity>> order_;
+  std::vector<std::unique_ptr<Entity>> graveyard_;
+  std::unordered_map<std::uint64_t, Entity*> by_serial_;
+  std::vector<int> kind_count_;
+  SpatialIndex index_;
+  Particles particles_;
+  DrawList last_draw_;
+
+  std::uint64_t frame_ = 0;
+  std::uint64_t next_serial_ = 1;
+  std::uint64_t next_order_ = 1;
+  std::uint64_t generation_ = 0;
+  int depth_ = 0;
+  bool in_step_ = false;
+  bool switching_ = false;
+  bool quit_ = false;
+  bool restarted_ = false;
+  std::optional<Pending> pending_;
+};
+
+}  // namespace engine

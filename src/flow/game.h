@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/draw.h"
+#include "engine/kinds.h"
+#include "engine/random.h"
+#include "engine/services.h"
+#include "engine/sprites.h"
+#include "engine/world.h"
+#include "state/game_state.h"
+
+namespace flow {
+
+// The whole game on one runtime: kinds, screens, the state record. The
+// platform gives it services and taps and paints what it draws.
+class Game {
+ public:
+  struct Options {
+    std::string assets_dir;                 // folder holding sprites/, levels/, ...
+    std::optional<std::uint64_t> seed;      // replaces the clock where the game seeds
+  };
+  Game(engine::Services services, Options options);
+  ~Game();
+
+  // Reads the manifests, levels and facts. On failure, a message that names
+  // the file, line and column.
+  std::optional<std::string> load();
+  void launch();  // enters the main menu, as at start
+
+  engine::World& world() { return *world_; }
+  state::GameState& state() { return state_; }
+  const engine::SpriteBook& sprites() const { return sprites_; }
+  const engine::KindRegistry& kinds() const { return kinds_; }
+  const std::vector<engine::FontSpec>& fonts() const { return fonts_; }
+  const std::string& assets_dir() const { return options_.assets_dir; }
+
+ private:
+  Options options_;
+  engine::Services services_;
+  engine::RandomSource random_;
+  engine::KindRegistry kinds_;
+  engine::SpriteBook sprites_;
+  std::vector<engine::FontSpec> fonts_;
+  state::GameState state_;
+  std::unique_ptr<engine::World> world_;
+};
+
+// Reads a whole small file; nullopt when it cannot be read.
+std::optional<std::string> read_text_file(const std::string& path, std::size_t max_bytes = 1 << 22);
+
+}  // namespace flow

@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace engine {
+class World;
+}
+
+namespace flow {
+
+// Screen ids. Level N is the screen room_game_level_<N>, id N + 5.
+inline constexpr int kMenu = 0;
+inline constexpr int kFactScreen = 1;
+inline constexpr int kLevelSelect = 2;
+inline constexpr int kHighscore = 3;
+inline constexpr int kAchievements = 4;
+inline constexpr int kGameWon = 5;
+inline constexpr int kLevelCount = 100;
+
+constexpr int level_screen_id(int level) { return level + 5; }
+std::string level_screen_name(int level);
+// The level a screen name stands for, or 0 when it is no level screen.
+int level_of(std::string_view screen_name);
+// The current level, or 0 on a screen that is no level.
+int current_level(const engine::World& w);
+
+// Fonts, by the index the draw list carries.
+inline constexpr int font_x_size14 = 0;
+inline constexpr int font_x_size18 = 1;
+inline constexpr int font_x_size40 = 2;
+
+// Creates the closing transition that carries the game to the screen whose
+// id nextscreen holds, 15 frames later.
+void go_by_id(engine::World& w, int screen_id);
+
+}  // namespace flow

@@ -1,0 +1,190 @@
+#include "platform/sdl/painter.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace platform {
+
+Painter::Painter(SDL_Renderer* renderer, const engine::SpriteBook& sprites,
+                 std::vector<engine::FontSpec> fonts, std::string assets_dir)
+    : renderer_(renderer), sprites_(sprites), fonts_(std::move(fonts)),
+      assets_dir_(std::move(assets_dir)) {
+  if (!TTF_WasInit()) TTF_Init();
+  open_fonts_.assign(fonts_.size(), nullptr);
+}
+
+Painter::~Painter() {
+  drop_caches();
+  if (dot_) SDL_DestroyTexture(dot_);
+}
+
+void Painter::drop_caches() {
+  for (auto& [k, t] : sprite_cache_)
+    if (t) SDL_DestroyTexture(t);
+  sprite_cache_.clear();
+  for (auto& [k, t] : text_cache_) SDL_DestroyTexture(t.first);
+  text_cache_.clear();
+  for (TTF_Font*& f : open_fonts_) {
+    if (f) TTF_CloseFont(f);
+    f = nullptr;
+  }
+}
+
+void Painter::set_view(double scale, int offset_x, int offset_y) {
+  if (std::fabs(scale - scale_) > 1e-9) {
+    drop_caches();
+    scale_ = scale;
+  }
+  ox_ = offset_x;
+  oy_ = offset_y;
+}
+
+SDL_Rect Painter::to_screen(double x, double y, double w, double h) const {
+  const int x0 = ox_ + static_cast<int>(std::lround(x * scale_));
+  const int y0 = oy_ + static_cast<int>(std::lround(y * scale_));
+  const int x1 = ox_ + static_cast<int>(std::lround((x + w) * scale_));
+  const int y1 = oy_ + static_cast<int>(std::lround((y + h) * scale_));
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+SDL_Texture* Painter::sprite_texture(int sprite, int frame) {
+  const auto key = std::make_pair(sprite, frame);
+  if (auto it = sprite_cache_.find(key); it != sprite_cache_.end()) return it->second;
+  const engine::Sprite& s = sprites_.at(sprite);
+  const std::string path =
+      assets_dir_ + "/sprites/" + s.name + "/" + std::to_string(frame) + ".svg";
+  SDL_Texture* tex = nullptr;
+  if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+    const int w = std::max(1, static_cast<int>(std::lround(s.width * scale_)));
+    const int h = std::max(1, static_cast<int>(std::lround(s.height * scale_)));
+    if (SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, w, h)) {
+      tex = SDL_CreateTextureFromSurface(renderer_, surf);
+      SDL_FreeSurface(surf);
+      if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    }
+    SDL_RWclose(rw);
+  }
+  sprite_cache_[key] = tex;
+  return tex;
+}
+
+TTF_Font* Painter::font(int index) {
+  if (index < 0 || index >= static_cast<int>(fonts_.size())) index = 0;
+  if (fonts_.empty()) return nullptr;
+  TTF_Font*& f = open_fonts_[static_cast<std::size_t>(index)];
+  if (!f) {
+    const auto& spec = fonts_[static_cast<std::size_t>(index)];
+    const std::string path = assets_dir_ + "/" + spec.file;
+    f = TTF_OpenFont(path.c_str(), std::max(1, static_cast<int>(std::lround(spec.px * scale_))));
+  }
+  return f;
+}
+
+void Painter::fill(double x, double y, double w, double h, engine::Colour c) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  const SDL_Rect r = to_screen(x, y, w, h);
+  SDL_RenderFillRect(renderer_, &r);
+}
+
+void Painter::sprite(int sprite, int frame, double x, double y, double alpha) {
+  if (sprite < 0) return;
+  const engine::Sprite& s = sprites_.at(sprite);
+  const SDL_Rect dst = to_screen(x, y, s.width, s.height);
+  SDL_Texture* tex = sprite_texture(sprite, frame);
+  if (!tex) {
+    // Missing art shows as a soft block, so a gap is visible but harmless.
+    const std::uint32_t h = static_cast<std::uint32_t>(std::hash<std::string>{}(s.name));
+    fill(x, y, s.width, s.height,
+         engine::Colour{std::uint8_t(128 + (h & 127)), std::uint8_t(128 + ((h >> 8) & 127)),
+                        std::uint8_t(128 + ((h >> 16) & 127)), std::uint8_t(200 * alpha)});
+    return;
+  }
+  SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::clamp(alpha, 0.0, 1.0) * 255));
+  SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+}
+
+double Painter::text_width(int f, const std::string& s) {
+  TTF_Font* font_ptr = font(f);
+  int w = 0, h = 0;
+  if (!font_ptr || s.empty() || TTF_SizeUTF8(font_ptr, s.c_str(), &w, &h) != 0) return 0;
+  return w / scale_;
+}
+
+void Painter::text(const std::string& s, double x, double y, int f, engine::Colour c,
+                   engine::Align align) {
+  if (s.empty() || s.find_first_not_of(' ') == std::string::npos) return;
+  const std::uint32_t rgba = (std::uint32_t(c.r) << 24) | (std::uint32_t(c.g) << 16) |
+                             (std::uint32_t(c.b) << 8) | c.a;
+  const auto key = std::make_tuple(f, s, rgba);
+  auto it = text_cache_.find(key);
+  if (it == text_cache_.end()) {
+    if (text_cache_.size() > 600) {
+      for (auto& [k, t] : text_cache_) SDL_DestroyTexture(t.first);
+      text_cache_.clear();
+    }
+    TTF_Font* font_ptr = font(f);
+    if (!font_ptr) return;
+    SDL_Surface* surf = TTF_RenderUTF8_Blended(font_ptr, s.c_str(), SDL_Color{c.r, c.g, c.b, c.a});
+    if (!surf) return;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surf);
+    const SDL_Point size{surf->w, surf->h};
+    SDL_FreeSurface(surf);
+    if (!tex) return;
+    it = text_cache_.emplace(key, std::make_pair(tex, size)).first;
+  }
+  const double w = it->second.second.x / scale_;
+  const double h = it->second.second.y / scale_;
+  const double left = align == engine::Align::center ? x - w / 2 : x;
+  SDL_Rect dst = to_screen(left, y, w, h);
+  dst.w = it->second.second.x;
+  dst.h = it->second.second.y;
+  SDL_RenderCopy(renderer_, it->second.first, nullptr, &dst);
+}
+
+void Painter::paint(const engine::DrawList& list) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0x3A, 0x10, 0x30, 0xFF);  // letterbox
+  SDL_RenderClear(renderer_);
+  const SDL_Rect view = to_screen(0, 0, 440, 800);
+  SDL_RenderSetClipRect(renderer_, &view);
+  SDL_SetRenderDrawColor(renderer_, 0xFF, 0xF0, 0xF6, 0xFF);
+  SDL_RenderFillRect(renderer_, &view);
+  if (!dot_) {
+    // A soft round dot for particles.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    if (s) {
+      auto* px = static_cast<Uint32*>(s->pixels);
+      for (int yy = 0; yy < 64; ++yy)
+        for (int xx = 0; xx < 64; ++xx) {
+          const double d = std::hypot(xx - 31.5, yy - 31.5) / 32.0;
+          const double a = d >= 1 ? 0 : std::min(1.0, (1 - d) * 2.5);
+          px[yy * (s->pitch / 4) + xx] = SDL_MapRGBA(s->format, 255, 255, 255, Uint8(a * 255));
+        }
+      dot_ = SDL_CreateTextureFromSurface(renderer_, s);
+      SDL_FreeSurface(s);
+      if (dot_) SDL_SetTextureBlendMode(dot_, SDL_BLENDMODE_BLEND);
+    }
+  }
+  for (const engine::DrawCmd& c : list.cmds) {
+    switch (c.type) {
+      case engine::DrawCmd::Type::sprite: sprite(c.sprite, c.frame, c.x, c.y, c.alpha); break;
+      case engine::DrawCmd::Type::text: text(c.text, c.x, c.y, c.font, c.colour, c.align); break;
+      case engine::DrawCmd::Type::fill: fill(c.x, c.y, c.w, c.h, c.colour); break;
+      case engine::DrawCmd::Type::particle:
+        if (dot_) {
+          SDL_SetTextureColorMod(dot_, c.colour.r, c.colour.g, c.colour.b);
+          SDL_SetTextureAlphaMod(dot_, static_cast<Uint8>(std::clamp(c.alpha, 0.0, 1.0) * 255));
+          const SDL_Rect dst = to_screen(c.x - c.w, c.y - c.w, c.w * 2, c.w * 2);
+          SDL_RenderCopy(renderer_, dot_, nullptr, &dst);
+        }
+        break;
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+}  // namespace platform

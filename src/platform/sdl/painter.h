@@ -1,0 +1,54 @@
+#pragma once
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/draw.h"
+#include "engine/sprites.h"
+
+namespace platform {
+
+// Paints the engine's draw lists with an SDL renderer. Sprites are SVG,
+// rasterised at the output's real pixel scale, and text is rendered at that
+// scale too, so both stay sharp on any screen.
+class Painter {
+ public:
+  Painter(SDL_Renderer* renderer, const engine::SpriteBook& sprites,
+          std::vector<engine::FontSpec> fonts, std::string assets_dir);
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  // Physical pixels per logical pixel, and where the logical screen starts.
+  void set_view(double scale, int offset_x, int offset_y);
+  void paint(const engine::DrawList& list);
+  // Width of a text in logical pixels.
+  double text_width(int font, const std::string& text);
+  void fill(double x, double y, double w, double h, engine::Colour c);
+  void text(const std::string& s, double x, double y, int font, engine::Colour c,
+            engine::Align align);
+  void sprite(int sprite, int frame, double x, double y, double alpha = 1);
+
+ private:
+  SDL_Texture* sprite_texture(int sprite, int frame);
+  TTF_Font* font(int font);
+  SDL_Rect to_screen(double x, double y, double w, double h) const;
+  void drop_caches();
+
+  SDL_Renderer* renderer_;
+  const engine::SpriteBook& sprites_;
+  std::vector<engine::FontSpec> fonts_;
+  std::string assets_dir_;
+  double scale_ = 1;
+  int ox_ = 0, oy_ = 0;
+  std::map<std::pair<int, int>, SDL_Texture*> sprite_cache_;
+  std::map<std::tuple<int, std::string, std::uint32_t>, std::pair<SDL_Texture*, SDL_Point>> text_cache_;
+  std::vector<TTF_Font*> open_fonts_;
+  SDL_Texture* dot_ = nullptr;
+};
+
+}  // namespace platform

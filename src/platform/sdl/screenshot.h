@@ -1,0 +1,25 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/draw.h"
+#include "engine/sprites.h"
+
+namespace platform {
+
+// Renders draw lists at the logical size with SDL's software renderer, the
+// same painter the window uses, and writes them as PNG. Needs no display.
+class ScreenshotRenderer {
+ public:
+  ScreenshotRenderer(const engine::SpriteBook& sprites, std::vector<engine::FontSpec> fonts,
+                     std::string assets_dir);
+  ~ScreenshotRenderer();
+  bool save_png(const engine::DrawList& list, const std::string& path);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

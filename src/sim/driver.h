@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "flow/game.h"
+#include "platform/common/file_storage.h"
+#include "platform/common/house_banner.h"
+#include "platform/headless/recorders.h"
+
+namespace platform {
+class ScreenshotRenderer;
+}
+
+namespace sim {
+
+// The headless driver: the real game, run frame by frame by text commands,
+// answering with one JSON object a line.
+class Driver {
+ public:
+  struct Options {
+    std::string assets_dir;
+    std::string save_dir;
+    std::optional<std::uint64_t> seed;
+  };
+  explicit Driver(Options options);
+  ~Driver();
+  // Loads and launches the game; an error message on failure.
+  std::optional<std::string> start();
+  // Runs one command line; false once the driver is to end.
+  bool run_line(std::string_view line, int line_no, std::ostream& out);
+  int exit_status() const { return errors_ ? 1 : 0; }
+
+  flow::Game& game() { return *game_; }
+  platform::RecordingAudio& audio() { return audio_; }
+  platform::RecordingMessageBox& messages() { return messages_; }
+  platform::HouseBanner& banner() { return banner_; }
+  platform::FileStorage& storage() { return storage_; }
+
+ private:
+  void after_frame(std::ostream& out);
+  bool error(std::ostream& out, const std::string& what, int line_no);
+
+  Options options_;
+  platform::RecordingAudio audio_;
+  platform::RecordingMessageBox messages_;
+  platform::RecordingPower power_;
+  platform::HouseBanner banner_;
+  platform::FileStorage storage_;
+  std::unique_ptr<flow::Game> game_;
+  std::unique_ptr<platform::ScreenshotRenderer> screenshots_;
+  bool errors_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace sim

@@ -1,0 +1,157 @@
+#include "state/game_state.h"
+
+#include <charconv>
+
+#include "engine/json.h"
+#include "engine/world.h"
+
+namespace state {
+
+namespace {
+
+struct NumberField {
+  const char* name;
+  double GameState::*member;
+};
+
+constexpr NumberField kNumbers[] = {
+    {"currentscore", &GameState::currentscore},
+    {"highestscore", &GameState::highestscore},
+    {"restartholdscore", &GameState::restartholdscore},
+    {"showcost", &GameState::showcost},
+    {"nextscreen", &GameState::nextscreen},
+    {"nextlevel", &GameState::nextlevel},
+    {"leveltogoto", &GameState::leveltogoto},
+    {"highestlevelplayed", &GameState::highestlevelplayed},
+    {"gameinplay", &GameState::gameinplay},
+    {"b", &GameState::b},
+    {"destroyredbush", &GameState::destroyredbush},
+    {"redbushalreadychecked", &GameState::redbushalreadychecked},
+    {"restarttutorialcheck", &GameState::restarttutorialcheck},
+    {"level10ach", &GameState::level10ach},
+    {"level20ach", &GameState::level20ach},
+    {"level30ach", &GameState::level30ach},
+    {"level40ach", &GameState::level40ach},
+    {"level50ach", &GameState::level50ach},
+    {"level100ach", &GameState::level100ach},
+    {"norestart10", &GameState::norestart10},
+    {"norestart25", &GameState::norestart25},
+    {"norestart50", &GameState::norestart50},
+    {"matched100ach", &GameState::matched100ach},
+    {"matched500ach", &GameState::matched500ach},
+    {"matched5000ach", &GameState::matched5000ach},
+    {"matched20000ach", &GameState::matched20000ach},
+    {"matched50000ach", &GameState::matched50000ach},
+    {"bombsach25g", &GameState::bombsach25g},
+    {"bombsach50g", &GameState::bombsach50g},
+    {"bombsach100t", &GameState::bombsach100t},
+    {"bombsach500t", &GameState::bombsach500t},
+    {"restartach25", &GameState::restartach25},
+    {"restartach100", &GameState::restartach100},
+    {"shareonfbach", &GameState::shareonfbach},
+    {"adpause", &GameState::adpause},
+    {"ad_x", &GameState::ad_x},
+    {"ad_y", &GameState::ad_y},
+    {"g", &GameState::g},
+    {"tuta", &GameState::tuta},
+};
+
+// Slot k's field, in the order of the achievements file's lines.
+constexpr double GameState::*kSlots[22] = {
+    nullptr,
+    &GameState::level10ach,      &GameState::level20ach,      &GameState::level30ach,
+    &GameState::level40ach,      &GameState::level50ach,      &GameState::level100ach,
+    &GameState::norestart10,     &GameState::norestart25,     &GameState::norestart50,
+    &GameState::matched100ach,   &GameState::matched500ach,   &GameState::matched5000ach,
+    &GameState::matched20000ach, &GameState::matched50000ach, &GameState::bombsach25g,
+    &GameState::bombsach50g,     &GameState::bombsach100t,    &GameState::bombsach500t,
+    &GameState::restartach25,    &GameState::restartach100,   &GameState::shareonfbach,
+};
+
+bool parse_index(std::string_view s, int& out) {
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+}  // namespace
+
+double& GameState::slot(int k) { return this->*kSlots[k]; }
+
+std::string* GameState::factline(int k) {
+  switch (k) {
+    case 1: return &factline1;
+    case 2: return &factline2;
+    case 3: return &factline3;
+    case 4: return &factline4;
+    case 5: return &factline5;
+    default: return nullptr;
+  }
+}
+
+double* GameState::number(std::string_view name) {
+  for (const auto& f : kNumbers)
+    if (name == f.name) return &(this->*f.member);
+  int k = 0;
+  if (name.starts_with("achievement") && parse_index(name.substr(11), k) && k >= 1 && k <= 21)
+    return &achievement[k];
+  if (name.starts_with("scores[") && name.ends_with("]") &&
+      parse_index(name.substr(7, name.size() - 8), k) && k >= 0 && k < 1000) {
+    if (scores.size() <= static_cast<std::size_t>(k)) scores.resize(static_cast<std::size_t>(k) + 1, 0);
+    return &scores[static_cast<std::size_t>(k)];
+  }
+  return nullptr;
+}
+
+std::string* GameState::text(std::string_view name) {
+  if (name.starts_with("factline") && name.size() == 9) return factline(name[8] - '0');
+  return nullptr;
+}
+
+std::string GameState::to_json() const {
+  std::string out = "{";
+  bool first = true;
+  auto key = [&](std::string_view k) {
+    if (!first) out += ',';
+    first = false;
+    engine::json::string(out, k);
+    out += ':';
+  };
+  for (const auto& f : kNumbers) {
+    key(f.name);
+    engine::json::number(out, this->*f.member);
+  }
+  for (int k = 1; k <= 21; ++k) {
+    key("achievement" + std::to_string(k));
+    engine::json::number(out, achievement[k]);
+  }
+  key("scores");
+  out += '[';
+  for (std::size_t i = 0; i < scores.size(); ++i) {
+    if (i) out += ',';
+    engine::json::number(out, scores[i]);
+  }
+  out += ']';
+  key("acharray");
+  out += '[';
+  for (std::size_t r = 0; r < acharray.size(); ++r) {
+    if (r) out += ',';
+    out += '[';
+    for (std::size_t c = 0; c < acharray[r].size(); ++c) {
+      if (c) out += ',';
+      engine::json::string(out, acharray[r][c]);
+    }
+    out += ']';
+  }
+  out += ']';
+  const std::string* lines[] = {&factline1, &factline2, &factline3, &factline4, &factline5};
+  for (int k = 0; k < 5; ++k) {
+    key("factline" + std::to_string(k + 1));
+    engine::json::string(out, *lines[k]);
+  }
+  out += '}';
+  return out;
+}
+
+GameState& of(engine::World& w) { return w.user<GameState>(); }
+
+}  // namespace state

@@ -1,0 +1,70 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class World;
+}
+
+namespace state {
+
+// The one record of run-wide and persistent values, shared by every entity
+// of every screen. Handlers read and write its fields by name.
+struct GameState {
+  // Run and score
+  double currentscore = 0;
+  double highestscore = 0;
+  double restartholdscore = 0;
+  double showcost = 0;
+  // Screens and levels
+  double nextscreen = 0;
+  double nextlevel = 0;
+  double leveltogoto = 0;
+  double highestlevelplayed = 0;
+  // Board
+  double gameinplay = 0;
+  double b = 0;
+  double destroyredbush = 0;
+  double redbushalreadychecked = 0;
+  double restarttutorialcheck = 0;
+  // High scores: entries 0 to 9 are the places; the initialiser adds an 11th.
+  std::vector<double> scores;
+  // Achievement slots 1 to 21
+  double level10ach = 0, level20ach = 0, level30ach = 0, level40ach = 0, level50ach = 0,
+         level100ach = 0;
+  double norestart10 = 0, norestart25 = 0, norestart50 = 0;
+  double matched100ach = 0, matched500ach = 0, matched5000ach = 0, matched20000ach = 0,
+         matched50000ach = 0;
+  double bombsach25g = 0, bombsach50g = 0, bombsach100t = 0, bombsach500t = 0;
+  double restartach25 = 0, restartach100 = 0;
+  double shareonfbach = 0;
+  // The achievements file as last loaded (slots 7 to 9 clamped).
+  double achievement[22] = {};  // achievement[1] .. achievement[21]
+  // Staging of the achievements file: row 1, columns 1 to 21.
+  std::vector<std::vector<std::string>> acharray;
+  // Fact screen
+  double adpause = 0;
+  double ad_x = 0, ad_y = 0;
+  std::string factline1, factline2, factline3, factline4, factline5;
+  double g = 0;
+  // Tutorial
+  double tuta = 0;
+
+  // Slot k (1 to 21) as the field that line k of the achievements file
+  // is saved from.
+  double& slot(int k);
+  std::string* factline(int k);  // k = 1 to 5
+
+  // By-name access for the driver and tests. Names: every number field,
+  // "achievement1".."achievement21", "scores[i]".
+  double* number(std::string_view name);
+  std::string* text(std::string_view name);
+  // Every field by its own name, as one JSON object.
+  std::string to_json() const;
+};
+
+// The record behind a running world.
+GameState& of(engine::World& w);
+
+}  // namespace state
