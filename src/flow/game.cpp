@@ -3,8 +3,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "board/board.h"
+#include "facts/facts.h"
+#include "flow/menu.h"
 #include "flow/screens.h"
 #include "flow/transitions.h"
+#include "progress/progress.h"
+#include "records/records.h"
+#include "tutorial/tutorial.h"
 
 namespace flow {
 
@@ -32,23 +38,33 @@ std::optional<std::string> Game::load() {
   if (!text) return manifest + ": cannot read the sprite manifest";
   if (auto err = sprites_.parse(*text, manifest)) return err;
 
+  if (auto err = facts::load_facts(options_.assets_dir)) return err;
+
   register_transition_kinds(kinds_);
+  register_menu_kinds(kinds_);
+  board::register_kinds(kinds_);
+  progress::register_kinds(kinds_);
+  records::register_kinds(kinds_);
+  facts::register_kinds(kinds_);
+  tutorial::register_kinds(kinds_);
 
   world_ = std::make_unique<engine::World>(kinds_, sprites_, services_, random_);
   world_->set_user(&state_);
-  world_->set_board_grid(10, 60, 60);
+  world_->set_board_grid(board::kLeft, board::kTop, board::kCell);
+  // A full restart starts the game as at launch, with a fresh record.
   world_->on_restart = [this] { state_ = state::GameState{}; };
 
-  const char* fixed[] = {"room_menu", "room_fact", "room_levelselect", "room_game_highscore",
-                         "room_achievements", "room_gamewon"};
-  for (const char* name : fixed) {
-    engine::ScreenDef def;
-    def.name = name;
-    world_->add_screen(std::move(def));
-  }
+  // Screen ids follow the order of adding.
+  world_->add_screen(menu_screen());
+  world_->add_screen(facts::fact_screen());
+  world_->add_screen(progress::level_select_screen());
+  world_->add_screen(records::highscore_screen());
+  world_->add_screen(records::achievements_screen());
+  world_->add_screen(game_won_screen());
   for (int n = 1; n <= kLevelCount; ++n) {
     engine::ScreenDef def;
-    def.name = level_screen_name(n);
+    if (auto err = board::level_screen(n, options_.assets_dir, kinds_, def)) return err;
+    def.start = tutorial::start_code(n);
     world_->add_screen(std::move(def));
   }
   return std::nullopt;

@@ -1,0 +1,24 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "engine/kinds.h"
+#include "engine/screen.h"
+
+// Tiles and matching, the special blocks and the level controller.
+namespace board {
+
+// Board geometry: 7 x 11 cells of 60 px, cell (c, r) at (10 + 60c, 60 + 60r).
+inline constexpr int kColumns = 7;
+inline constexpr int kRows = 11;
+inline constexpr double kCell = 60;
+inline constexpr double kLeft = 10;
+inline constexpr double kTop = 60;
+
+void register_kinds(engine::KindRegistry& kinds);
+// Builds level N's screen from assets/levels/level_<N>.txt; on failure a
+// message naming the file, line and column.
+std::optional<std::string> level_screen(int level, const std::string& assets_dir,
+                                        const engine::KindRegistry& kinds, engine::ScreenDef& out);
+
+}  // namespace board

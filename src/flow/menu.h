@@ -1,0 +1,12 @@
+#pragma once
+#include "engine/kinds.h"
+#include "engine/screen.h"
+
+// The main menu, its buttons, the music and the game-won screen.
+namespace flow {
+
+void register_menu_kinds(engine::KindRegistry& kinds);
+engine::ScreenDef menu_screen();      // room_menu
+engine::ScreenDef game_won_screen();  // room_gamewon
+
+}  // namespace flow

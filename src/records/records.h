@@ -1,0 +1,31 @@
+#pragma once
+#include "engine/kinds.h"
+#include "engine/screen.h"
+
+namespace engine {
+class World;
+}
+
+// Save files, the high-score table and the achievements.
+namespace records {
+
+void register_kinds(engine::KindRegistry& kinds);
+engine::ScreenDef highscore_screen();     // room_game_highscore
+engine::ScreenDef achievements_screen();  // room_achievements
+
+// The save-file routines: no arguments beyond the world, no result; they
+// work on the game state record.
+void script_hs_load(engine::World& w);
+void script_hs_save(engine::World& w);
+void script_high_level_save(engine::World& w);
+void script_high_level_load(engine::World& w);
+void script_check_achievements(engine::World& w);
+void script_write_achievement_file(engine::World& w);
+void script_achievement_load(engine::World& w);
+void script_achievement_save(engine::World& w);
+
+void script_hs_update(engine::World& w);
+void script_achievement_level_clear(engine::World& w);
+void script_achievement_paid_restart(engine::World& w);
+
+}  // namespace records
