@@ -1,0 +1,27 @@
+#pragma once
+#include <string_view>
+
+#include "engine/geometry.h"
+#include "engine/kinds.h"
+
+namespace board {
+
+// The 17 tile kinds, in their fixed order; spawners draw from the first few.
+inline constexpr std::string_view kTileKinds[17] = {"A", "B", "C", "D", "E", "F", "G", "H", "I",
+                                                    "J", "K", "L", "M", "N", "O", "P", "Q"};
+// Each kind bursts in its own colour; kinds that share one still match only
+// their own kind.
+inline constexpr std::uint32_t kBurstColours[17] = {
+    0x80FFFF, 0xFF8080, 0xFFFF80, 0xFF80FF, 0x80FFFF, 0x80FF80, 0x8080C0, 0x800080, 0x00FF80,
+    0x0080FF, 0xFF80FF, 0xFF80FF, 0x80FF80, 0x0080FF, 0xFF80FF, 0x8000FF, 0x80FF80};
+
+// Neighbours, always in this order: down, up, right, left.
+struct Offset {
+  double dx, dy;
+};
+inline constexpr Offset kNeighbours[4] = {{0, 60}, {0, -60}, {60, 0}, {-60, 0}};
+
+void register_block_kinds(engine::KindRegistry& kinds);
+void register_controller_kind(engine::KindRegistry& kinds);
+
+}  // namespace board

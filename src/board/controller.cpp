@@ -1,0 +1,71 @@
+#include "board/blocks.h"
+#include "engine/world.h"
+#include "flow/screens.h"
+#include "state/game_state.h"
+
+namespace board {
+
+namespace {
+
+using engine::World;
+
+// The level controller: readies the board's part of the record on entry,
+// runs the match window, the thaw and the clear check, and draws the
+// level's title and score.
+class GameComputer : public engine::Entity {
+ public:
+  void on_created(World& w) override {
+    state::GameState& st = state::of(w);
+    st.b = 0;
+    st.destroyredbush = 0;
+    st.redbushalreadychecked = 0;
+    st.gameinplay = 1;
+    st.restarttutorialcheck = 0;
+  }
+
+  void on_timer(World& w, int k) override {
+    state::GameState& st = state::of(w);
+    if (k == 0) {
+      st.b = 0;
+      st.destroyredbush = 0;
+      st.redbushalreadychecked = 0;
+    } else if (k == 1) {
+      st.gameinplay = 1;
+    } else if (k == 2) {
+      clear_check(w);
+    }
+  }
+
+  void on_draw(World& w, engine::DrawList& out) override {
+    const int level = flow::current_level(w);
+    if (level > 0)
+      w.draw_text(out, "Level " + std::to_string(level) + ": Save all the tuvi's!", 220, 5,
+                  flow::font_x_size14, engine::Colour::rgb(0xFF00FF));
+    const std::string score =
+        "Tuvi's Saved: " + std::to_string(static_cast<long long>(state::of(w).currentscore));
+    w.draw_text(out, score, 121, 769, flow::font_x_size14, engine::Colour::rgb(0xFFFFFF));
+    w.draw_text(out, score, 120, 768, flow::font_x_size14, engine::Colour::rgb(0xFF00FF));
+  }
+
+ private:
+  // Only tiles count. At none left, the other blocks go with their bursts,
+  // the continue button comes and the restart button goes.
+  static void clear_check(World& w) {
+    int tiles = 0;
+    for (std::string_view k : kTileKinds) tiles += w.count(w.kinds().id(k));
+    if (tiles != 0) return;
+    for (const char* k : {"moveleft", "moveright", "movedown", "brick", "bomb"})
+      w.remove_all(w.kinds().id(k));
+    w.create("continue_after_lvl", 220, 600);
+    const engine::KindId restart = w.kinds().id("restartlevel");
+    if (restart >= 0) w.remove_all(restart);
+  }
+};
+
+}  // namespace
+
+void register_controller_kind(engine::KindRegistry& kinds) {
+  kinds.add<GameComputer>({.name = "game_computer", .area = engine::Rect{}, .layer = 45});
+}
+
+}  // namespace board
