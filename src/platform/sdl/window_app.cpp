@@ -1,0 +1,298 @@
+#include "platform/sdl/window_app.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "flow/game.h"
+#include "platform/common/file_storage.h"
+#include "platform/common/house_banner.h"
+#include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/painter.h"
+
+namespace platform {
+
+namespace {
+
+constexpr double kLogicalW = 440, kLogicalH = 800;
+constexpr Uint64 kFrameMs = 1000;  // per kFramesPerSecond frames
+constexpr int kFramesPerSecond = 30;
+
+class ScreenSaverPower : public engine::Power {
+ public:
+  void disable_power_save() override { SDL_DisableScreenSaver(); }
+};
+
+struct View {
+  double scale = 1;
+  int ox = 0, oy = 0;
+  double window_to_pixels = 1;  // output pixels per window point
+};
+
+class Window;
+
+// The game's own modal panel over the frozen frame; its loop holds the
+// game's frame loop until the player taps OK or presses Enter.
+class PanelMessageBox : public engine::MessageBox {
+ public:
+  explicit PanelMessageBox(Window& window) : window_(window) {}
+  void show(std::string_view text) override;
+
+ private:
+  Window& window_;
+};
+
+class Window {
+ public:
+  Window(SDL_Window* w, SDL_Renderer* r) : window_(w), renderer_(r) {}
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  std::unique_ptr<Painter> painter;
+  View view;
+  engine::DrawList shown;
+  bool quit = false;
+
+  void update_view() {
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    view.scale = std::max(0.05, std::min(pw / kLogicalW, ph / kLogicalH));
+    view.ox = static_cast<int>((pw - kLogicalW * view.scale) / 2);
+    view.oy = static_cast<int>((ph - kLogicalH * view.scale) / 2);
+    view.window_to_pixels = ww > 0 ? double(pw) / ww : 1;
+    if (painter) painter->set_view(view.scale, view.ox, view.oy);
+  }
+
+  // Window points to logical screen pixels.
+  engine::Tap to_logical(double wx, double wy) const {
+    const double px = wx * view.window_to_pixels, py = wy * view.window_to_pixels;
+    return {(px - view.ox) / view.scale, (py - view.oy) / view.scale};
+  }
+
+  void present(const engine::DrawList& list) {
+    painter->paint(list);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void toggle_fullscreen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+};
+
+std::vector<std::string> wrap(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t j = text.find(' ', i);
+    if (j == std::string_view::npos) j = text.size();
+    const std::string word(text.substr(i, j - i));
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+    i = j + 1;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+void PanelMessageBox::show(std::string_view text) {
+  Window& w = window_;
+  if (w.quit) return;
+  const auto lines = wrap(text, 26);
+  const double panel_h = 150 + 30.0 * lines.size();
+  const double top = (kLogicalH - panel_h) / 2;
+  const engine::Rect ok{150, top + panel_h - 80, 140, 52};
+  engine::DrawList frame = w.shown;
+  bool redraw = true;
+  for (;;) {
+    if (redraw) {
+      w.painter->paint(frame);
+      w.painter->fill(0, 0, kLogicalW, kLogicalH, {40, 0, 30, 140});
+      w.painter->fill(34, top + 4, 380, panel_h, {80, 0, 60, 90});  // soft shadow
+      w.painter->fill(30, top, 380, panel_h, {255, 240, 248, 255});
+      w.painter->fill(30, top, 380, 8, {255, 0, 255, 255});
+      double y = top + 40;
+      for (const std::string& l : lines) {
+        w.painter->text(l, 220, y, 0, {128, 0, 128, 255}, engine::Align::center);
+        y += 30;
+      }
+      w.painter->fill(ok.x, ok.y, ok.w, ok.h, {255, 0, 255, 255});
+      w.painter->text("OK", 220, ok.y + 12, 1, {255, 255, 255, 255}, engine::Align::center);
+      SDL_RenderPresent(w.renderer_);
+      redraw = false;
+    }
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, 250)) continue;
+    switch (e.type) {
+      case SDL_QUIT: w.quit = true; return;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
+            e.key.keysym.sym == SDLK_SPACE)
+          return;
+        if (e.key.keysym.sym == SDLK_F11) w.toggle_fullscreen();
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+          const engine::Tap t = w.to_logical(e.button.x, e.button.y);
+          if (ok.contains(t.x, t.y)) return;
+        }
+        break;
+      case SDL_FINGERUP: {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(w.window_, &ww, &wh);
+        const engine::Tap t = w.to_logical(e.tfinger.x * ww, e.tfinger.y * wh);
+        if (ok.contains(t.x, t.y)) return;
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        w.update_view();
+        redraw = true;
+        break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace
+
+int run_window(const std::string& assets_dir, const std::string& save_dir) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "tuvis: cannot start SDL: %s\n", SDL_GetError());
+    return 1;
+  }
+  TTF_Init();
+  IMG_Init(IMG_INIT_PNG);
+
+  // A window as tall as fits, at the screen's 440 x 800 shape.
+  int win_h = 800;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 100)
+    win_h = std::min(900, static_cast<int>(usable.h * 0.92));
+  const int win_w = static_cast<int>(std::lround(win_h * kLogicalW / kLogicalH));
+  SDL_Window* sdl_window =
+      SDL_CreateWindow("Save the Tuvis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, win_w,
+                       win_h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!sdl_window) {
+    std::fprintf(stderr, "tuvis: cannot open a window: %s\n", SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+  SDL_SetWindowMinimumSize(sdl_window, 220, 400);
+  if (SDL_Surface* icon = IMG_Load((assets_dir + "/icon/tuvis-64.png").c_str())) {
+    SDL_SetWindowIcon(sdl_window, icon);
+    SDL_FreeSurface(icon);
+  }
+  SDL_Renderer* renderer =
+      SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    std::fprintf(stderr, "tuvis: cannot draw: %s\n", SDL_GetError());
+    SDL_DestroyWindow(sdl_window);
+    SDL_Quit();
+    return 1;
+  }
+
+  FileStorage storage(save_dir);
+  if (save_dir.empty() || !storage.ensure_directory())
+    std::fprintf(stderr, "tuvis: cannot use the save directory '%s'; nothing will be kept\n",
+                 save_dir.c_str());
+  int status = 0;
+  {
+    MixerAudio audio(assets_dir);
+    HouseBanner banner;
+    ScreenSaverPower power;
+    Window window(sdl_window, renderer);
+    PanelMessageBox box(window);
+    flow::Game game({&audio, &storage, &box, &banner, &power}, {assets_dir, std::nullopt});
+    if (auto err = game.load()) {
+      std::fprintf(stderr, "tuvis: %s\n", err->c_str());
+      status = 1;
+    } else {
+      window.painter = std::make_unique<Painter>(renderer, game.sprites(), game.fonts(), assets_dir);
+      window.update_view();
+      const int banner_sprite = game.sprites().id("spr_banner");
+      game.world().after_draw = [&](engine::DrawList& list) { banner.draw(list, banner_sprite); };
+      game.launch();
+
+      bool dirty = true;
+      Uint64 next = SDL_GetTicks64();
+      std::uint64_t frame_index = 0;
+      const Uint64 start = next;
+      while (!window.quit && !game.world().quit_requested()) {
+        std::vector<engine::Tap> taps;
+        // Wait for the next frame's time without spinning.
+        for (;;) {
+          const Uint64 now = SDL_GetTicks64();
+          SDL_Event e;
+          const bool got = now < next ? SDL_WaitEventTimeout(&e, static_cast<int>(next - now))
+                                      : SDL_PollEvent(&e);
+          if (!got) {
+            if (SDL_GetTicks64() >= next) break;
+            continue;
+          }
+          switch (e.type) {
+            case SDL_QUIT: window.quit = true; break;
+            case SDL_MOUSEBUTTONUP:
+              if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                taps.push_back(window.to_logical(e.button.x, e.button.y));
+              break;
+            case SDL_FINGERUP: {
+              int ww = 0, wh = 0;
+              SDL_GetWindowSize(sdl_window, &ww, &wh);
+              taps.push_back(window.to_logical(e.tfinger.x * ww, e.tfinger.y * wh));
+              break;
+            }
+            case SDL_KEYDOWN:
+              if (e.key.keysym.sym == SDLK_m) audio.set_muted(!audio.muted());
+              if (e.key.keysym.sym == SDLK_F11) window.toggle_fullscreen();
+              break;
+            case SDL_WINDOWEVENT:
+              window.update_view();
+              dirty = true;
+              break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET: dirty = true; break;
+            default: break;
+          }
+          if (window.quit) break;
+        }
+        if (window.quit) break;
+        ++frame_index;
+        next = start + frame_index * kFrameMs / kFramesPerSecond;
+        if (SDL_GetTicks64() > next + 500) {  // far behind (a modal box, a stall): catch up
+          frame_index = (SDL_GetTicks64() - start) * kFramesPerSecond / kFrameMs;
+          next = start + frame_index * kFrameMs / kFramesPerSecond;
+        }
+        game.world().step(taps);
+        // A frame that looks like the last one shown is not painted again.
+        if (dirty || !(game.world().last_draw() == window.shown)) {
+          window.shown = game.world().last_draw();
+          window.present(window.shown);
+          dirty = false;
+        }
+      }
+      window.painter.reset();
+    }
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(sdl_window);
+  IMG_Quit();
+  TTF_Quit();
+  SDL_Quit();
+  return status;
+}
+
+}  // namespace platform
