@@ -191,7 +191,13 @@ void World::remove(Entity& e) {
   kill(e);
 }
 
-void World::discard(Entity& e) { kill(e); }
+void World::discard(Entity& e) {
+  kill(e);
+  // Between frames nothing holds on to the dead: let them go now and then.
+  if (!in_step_ && depth_ == 0 && !switching_ && order_.size() > 256 &&
+      static_cast<std::size_t>(by_serial_.size()) * 2 < order_.size())
+    compact();
+}
 
 void World::remove_all(KindId kind) {
   for (Entity* e : all(kind)) remove(*e);

@@ -1,0 +1,222 @@
+// The runtime's rules: frame order, timers, creation, removal, switches and
+// the board tests, on a small registry of probe kinds.
+#include "engine/world.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/common/house_banner.h"
+#include "platform/headless/recorders.h"
+
+namespace {
+
+using engine::Entity;
+using engine::World;
+
+std::vector<std::string> g_log;
+
+void log(World& w, const Entity& e, const std::string& what) {
+  g_log.push_back(std::to_string(w.frames_run()) + ":" + w.kinds().info(e.kind()).name + ":" + what);
+}
+
+// Logs every handler it has.
+class Probe : public Entity {
+ public:
+  void on_created(World& w) override { log(w, *this, "created"); }
+  void on_removed(World& w) override { log(w, *this, "removed"); }
+  void on_update(World& w) override { log(w, *this, "update"); }
+  void on_end_update(World& w) override { log(w, *this, "end"); }
+  void on_timer(World& w, int k) override { log(w, *this, "timer" + std::to_string(k)); }
+  void on_tap(World& w) override { log(w, *this, "tap"); }
+  void on_screen_end(World& w) override { log(w, *this, "screen_end"); }
+};
+
+// Asks for screen 1 in its tap, then carries on.
+class Switcher : public Entity {
+ public:
+  void on_tap(World& w) override {
+    w.goto_screen(1);
+    log(w, *this, "after_request:" + w.current_screen_name());
+  }
+};
+
+// Spawns a probe in its tap.
+class Spawner : public Entity {
+ public:
+  void on_tap(World& w) override { w.create("probe", 300, 300); }
+};
+
+// A removal that chains into the cell to its right, and back to the left.
+class Chain : public Entity {
+ public:
+  void on_removed(World& w) override {
+    log(w, *this, "removed@" + std::to_string(int(x())));
+    w.point_remove(x() + 70, y() + 10);
+    w.point_remove(x() - 50, y() + 10);
+  }
+};
+
+class Fixture : public ::testing::Test {
+ protected:
+  Fixture() {
+    sprites.parse("box 1 60 60 0 0\n", "test");
+    kinds.add<Probe>({.name = "probe", .sprite = "box"});
+    kinds.add<Switcher>({.name = "switcher", .sprite = "box"});
+    kinds.add<Spawner>({.name = "spawner", .sprite = "box"});
+    kinds.add<Chain>({.name = "chain", .sprite = "box", .board = true, .solid = true});
+    kinds.add<Probe>({.name = "cell", .sprite = "box", .board = true, .solid = true});
+    world = std::make_unique<World>(kinds, sprites,
+                                    engine::Services{&audio, nullptr, &box, &banner, &power}, random);
+    world->set_board_grid(0, 0, 60);
+    g_log.clear();
+  }
+  int add(std::vector<engine::Placement> placements, std::function<void(World&)> start = {}) {
+    return world->add_screen({"screen" + std::to_string(world->screen_count()), "",
+                              std::move(placements), std::move(start)});
+  }
+  bool logged(const std::string& entry) const {
+    return std::find(g_log.begin(), g_log.end(), entry) != g_log.end();
+  }
+
+  engine::SpriteBook sprites;
+  engine::KindRegistry kinds;
+  engine::RandomSource random{1};
+  platform::RecordingAudio audio;
+  platform::RecordingMessageBox box;
+  platform::HouseBanner banner;
+  platform::RecordingPower power;
+  std::unique_ptr<World> world;
+};
+
+TEST_F(Fixture, FrameOrderIsTimersTapsUpdatesEndUpdates) {
+  add({{"probe", 0, 0}});
+  world->launch();
+  Entity* p = world->first(kinds.id("probe"));
+  world->set_timer(*p, 3, 1);
+  g_log.clear();
+  world->step({{10, 10}});
+  EXPECT_EQ(g_log, (std::vector<std::string>{"0:probe:timer3", "0:probe:tap", "0:probe:update",
+                                             "0:probe:end"}));
+}
+
+TEST_F(Fixture, TimerSetAgainFiresOnceCountedFromTheLastSetting) {
+  add({{"probe", 0, 0}});
+  world->launch();
+  Entity* p = world->first(kinds.id("probe"));
+  world->set_timer(*p, 0, 5);
+  world->step();
+  world->step();
+  world->set_timer(*p, 0, 5);  // after frame 2: fires in frame 7
+  for (int i = 0; i < 10; ++i) world->step();
+  std::vector<std::string> fired;
+  for (const auto& e : g_log)
+    if (e.find("timer0") != std::string::npos) fired.push_back(e);
+  EXPECT_EQ(fired, std::vector<std::string>{"6:probe:timer0"});  // logged during frame 7
+}
+
+TEST_F(Fixture, SwitchAskedInAHandlerLandsAfterIt) {
+  add({{"switcher", 0, 0}});
+  add({{"probe", 0, 0}});
+  world->launch();
+  world->step({{10, 10}});
+  EXPECT_TRUE(logged("0:switcher:after_request:screen0"));
+  EXPECT_EQ(world->current_screen(), 1);
+  // The new screen's entities are born in that frame: their first update is
+  // in the next one.
+  EXPECT_FALSE(logged("0:probe:update"));
+  world->step();
+  EXPECT_TRUE(logged("1:probe:update"));
+}
+
+TEST_F(Fixture, LeavingRunsScreenEndButNoRemovalHandlers) {
+  add({{"probe", 0, 0}});
+  add({});
+  world->launch();
+  g_log.clear();
+  world->goto_screen(1);
+  EXPECT_EQ(g_log, std::vector<std::string>{"0:probe:screen_end"});
+  EXPECT_EQ(world->count(kinds.id("probe")), 0);
+}
+
+TEST_F(Fixture, ReenterRebuildsTheScreenAndRunsStartCodeAgain) {
+  int starts = 0;
+  add({{"probe", 0, 0}, {"probe", 100, 0}}, [&](World& w) {
+    ++starts;
+    EXPECT_EQ(w.count(w.kinds().id("probe")), 2);  // start code runs after the placements
+  });
+  world->launch();
+  world->remove(*world->first(kinds.id("probe")));
+  EXPECT_EQ(world->count(kinds.id("probe")), 1);
+  world->reenter();
+  EXPECT_EQ(world->count(kinds.id("probe")), 2);
+  EXPECT_EQ(starts, 2);
+}
+
+TEST_F(Fixture, CreatedInAFrameIsDrawnButUpdatesFromTheNext) {
+  add({{"spawner", 0, 0}});
+  world->launch();
+  world->step({{10, 10}});
+  EXPECT_TRUE(logged("0:probe:created"));
+  EXPECT_FALSE(logged("0:probe:update"));
+  EXPECT_EQ(world->last_draw().cmds.size(), 2u);
+  world->step();
+  EXPECT_TRUE(logged("1:probe:update"));
+}
+
+TEST_F(Fixture, HiddenEntitiesTakeNoTapsAndTapsGoInCreationOrder) {
+  add({{"probe", 0, 0}, {"probe", 0, 0}});
+  world->launch();
+  auto all = world->all(kinds.id("probe"));
+  world->step({{5, 5}});
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "0:probe:tap"), 2);
+  all[0]->visible = false;
+  g_log.clear();
+  world->step({{5, 5}});
+  EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "1:probe:tap"), 1);
+}
+
+TEST_F(Fixture, RemovalChainsRunEachRemovalHandlerOnce) {
+  add({{"chain", 0, 0}, {"chain", 60, 0}, {"chain", 120, 0}});
+  world->launch();
+  world->remove(*world->first(kinds.id("chain")));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"0:chain:removed@0", "0:chain:removed@60",
+                                             "0:chain:removed@120"}));
+  EXPECT_EQ(world->count(kinds.id("chain")), 0);
+}
+
+TEST_F(Fixture, BoardTestsUseHalfOpenAreas) {
+  add({{"cell", 0, 0}, {"cell", 60, 0}, {"cell", 120, 60}});
+  world->launch();
+  auto cells = world->all(kinds.id("cell"));
+  const engine::KindId cell = kinds.id("cell");
+  EXPECT_TRUE(world->kind_test(*cells[0], 60, 0, cell));
+  EXPECT_FALSE(world->kind_test(*cells[0], 0, 60, cell));     // nothing below
+  EXPECT_FALSE(world->kind_test(*cells[1], 60, 0, cell));     // (120, 60) only touches a corner
+  EXPECT_FALSE(world->kind_test(*cells[1], 0, 0, cell));      // itself does not count
+  EXPECT_TRUE(world->kind_test(*cells[1], 60, 60, cell));     // moved onto (120, 60)
+  EXPECT_FALSE(world->free_test(*cells[0], 20, 0));
+  EXPECT_TRUE(world->free_test(*cells[0], 0, 20));
+  // A point on the shared edge lies in the right-hand cell only.
+  world->point_remove(60, 10);
+  EXPECT_EQ(world->count(cell), 2);
+  EXPECT_TRUE(cells[0]->alive());
+  EXPECT_FALSE(cells[1]->alive());
+}
+
+TEST_F(Fixture, ChangeOfKindKeepsPlaceAndRunsNoHandler) {
+  add({{"cell", 0, 0}, {"probe", 200, 200}});
+  world->launch();
+  g_log.clear();
+  Entity* changed = world->change_kind(*world->first(kinds.id("cell")), kinds.id("chain"));
+  ASSERT_NE(changed, nullptr);
+  EXPECT_TRUE(g_log.empty());
+  auto all = world->all();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0], changed);  // still first in creation order
+  EXPECT_EQ(changed->x(), 0);
+  EXPECT_TRUE(world->kind_test(*all[1], -200, -200, kinds.id("chain")));
+}
+
+}  // namespace
