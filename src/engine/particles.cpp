@@ -7,6 +7,8 @@ namespace engine {
 
 void Particles::burst(Random& rng, BurstShape shape, BurstSize size, Colour colour, double x,
                       double y) {
+  // Effects have a budget: a huge chain still pops at full speed.
+  if (parts_.size() >= kMaxParticles) return;
   const double scale = size == BurstSize::small ? 0.6 : size == BurstSize::medium ? 1.0 : 1.7;
   if (shape == BurstShape::explosion) {
     const int n = static_cast<int>(14 * scale);

@@ -17,6 +17,7 @@ class Particles {
   void burst(Random& rng, BurstShape shape, BurstSize size, Colour colour, double x, double y);
   void step();
   void draw(DrawList& out) const;
+  static constexpr std::size_t kMaxParticles = 3000;
   bool empty() const { return parts_.empty(); }
   void clear() { parts_.clear(); }
 
