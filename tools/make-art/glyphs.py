@@ -6,41 +6,135 @@ import math
 from fontTools.pens.basePen import BasePen
 from fontTools.ttLib import TTFont
 
-from svgkit import num, num1
+from svgkit import numop, num
 
 FONT_PATH = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"
 
 
-class _Pen(BasePen):
-    """Writes outline commands through a point transform, rounded short."""
+def _tenths(v):
+    return int(round(v * 10))
 
-    def __init__(self, glyphset, xf, fmt):
+
+def _fmt_tenths(t):
+    """Tenths of a pixel as short text: 12 -> '1.2', -5 -> '-.5', 30 -> '3'."""
+    neg = t < 0
+    t = abs(t)
+    whole, frac = divmod(t, 10)
+    if frac:
+        s = ("%d.%d" % (whole, frac)) if whole else (".%d" % frac)
+    else:
+        s = "%d" % whole
+    return "-" + s if neg else s
+
+
+class _Pen(BasePen):
+    """Writes compact relative outline commands through a point transform.
+
+    Coordinates are rounded to a tenth of a pixel on the absolute position
+    and written as differences, so rounding never drifts. TrueType runs of
+    off-curve points become one Q and then T segments (the implied on-curve
+    points are exact midpoints, so each next control point is a reflection).
+    """
+
+    def __init__(self, glyphset, xf, quantum=1):
         super().__init__(glyphset)
         self.xf = xf
-        self.fmt = fmt
+        self.quantum = quantum
         self.out = []
+        self.cur = (0, 0)
+        self.start = (0, 0)
+        self.last_cmd = None
 
-    def _p(self, pt):
+    def _t(self, pt):
         x, y = self.xf(pt)
-        return "%s %s" % (self.fmt(x), self.fmt(y))
+        q = self.quantum
+        return (int(round(x * 10 / q)) * q, int(round(y * 10 / q)) * q)
+
+    def _emit(self, cmd, pts):
+        nums = []
+        cx, cy = self.cur
+        for (x, y) in pts:
+            nums += [x - cx, y - cy]
+        # for m the later pairs are relative to the one before; q/c are all
+        # relative to the segment start, so only advance at the end
+        if cmd in ("l", "t", "m"):
+            rel = []
+            px, py = self.cur
+            for (x, y) in pts:
+                rel += [x - px, y - py]
+                px, py = x, y
+            nums = rel
+        text = []
+        for k, n in enumerate(nums):
+            s = _fmt_tenths(n)
+            if k > 0 or (cmd == self.last_cmd and cmd != "m"):
+                if not s.startswith("-"):
+                    text.append(" ")
+            text.append(s)
+        if cmd == self.last_cmd and cmd != "m":
+            self.out.append("".join(text))
+        else:
+            self.out.append(cmd + "".join(text))
+        self.last_cmd = cmd
+        self.cur = pts[-1]
 
     def _moveTo(self, pt):
-        self.out.append("M" + self._p(pt))
+        p = self._t(pt)
+        self._emit("m", [p])
+        self.start = p
+        self.last_cmd = "m"
 
     def _lineTo(self, pt):
-        self.out.append("L" + self._p(pt))
+        p = self._t(pt)
+        if p[1] == self.cur[1]:
+            self._emit1("h", p[0] - self.cur[0], p)
+        elif p[0] == self.cur[0]:
+            self._emit1("v", p[1] - self.cur[1], p)
+        else:
+            self._emit("l", [p])
+
+    def _emit1(self, cmd, n, p):
+        s = _fmt_tenths(n)
+        if cmd == self.last_cmd:
+            self.out.append(s if s.startswith("-") else " " + s)
+        else:
+            self.out.append(cmd + s)
+        self.last_cmd = cmd
+        self.cur = p
 
     def _qCurveToOne(self, p1, p2):
-        self.out.append("Q" + self._p(p1) + " " + self._p(p2))
+        self._emit("q", [self._t(p1), self._t(p2)])
+
+    def qCurveTo(self, *points):
+        if points[-1] is None or len(points) < 2:
+            return super().qCurveTo(*points)
+        offs = [self._t(p) for p in points[:-1]]
+        end = self._t(points[-1])
+        if len(offs) == 1:
+            self._emit("q", [offs[0], end])
+            return
+        mid = ((offs[0][0] + offs[1][0]) // 2, (offs[0][1] + offs[1][1]) // 2)
+        self._emit("q", [offs[0], mid])
+        for k in range(1, len(offs) - 1):
+            mid = ((offs[k][0] + offs[k + 1][0]) // 2, (offs[k][1] + offs[k + 1][1]) // 2)
+            self._emit("t", [mid])
+        self._emit("t", [end])
 
     def _curveToOne(self, p1, p2, p3):
-        self.out.append("C" + self._p(p1) + " " + self._p(p2) + " " + self._p(p3))
+        self._emit("c", [self._t(p1), self._t(p2), self._t(p3)])
 
     def _closePath(self):
-        self.out.append("Z")
+        self.out.append("z")
+        self.cur = self.start
+        self.last_cmd = "z"
 
     def _endPath(self):
         pass
+
+    def text(self):
+        s = "".join(self.out)
+        # the very first command of a path must be an absolute move
+        return s
 
 
 class Font:
@@ -123,10 +217,13 @@ class Font:
     def width(self, s, size, tracking=0.0):
         return self.layout(s, size, tracking)[1]
 
-    def glyph_d(self, g, xf, fine=True):
-        pen = _Pen(self.gs, xf, num if fine else num1)
+    def glyph_d(self, g, xf, fine=True, pen=None):
+        own = pen is None
+        if own:
+            pen = _Pen(self.gs, xf)
+        pen.xf = xf
         self.gs[g].draw(pen)
-        return "".join(pen.out)
+        return pen.text() if own else ""
 
     def text_d(self, s, size, x, baseline, anchor="middle", tracking=0.0, fine=False,
                per_glyph=None):
@@ -143,7 +240,8 @@ class Font:
         else:
             x0 = x
         sc = size / self.upm
-        parts = []
+        # big letters can take coarser coordinates without any visible change
+        pen = _Pen(self.gs, None, max(1, min(4, int(size // 18))))
         for i, (g, gx) in enumerate(glyphs):
             adv = self.hmtx[g][0] * sc
             dx = dy = rot = 0.0
@@ -161,8 +259,8 @@ class Font:
                 rx, ry = (px - ccx) * gs, (py - ccy) * gs
                 return (ccx + rx * ca - ry * sa + dx, ccy + rx * sa + ry * ca + dy)
 
-            parts.append(self.glyph_d(g, xf, fine))
-        return "".join(parts)
+            self.glyph_d(g, xf, fine, pen)
+        return pen.text()
 
 
 _FONT = None
@@ -189,12 +287,12 @@ def label(doc, s, size, cx, baseline, fill="#FFFFFF", outline=None, ow=3.0,
         if outline:
             doc.add('<path d="%s" fill="%s" fill-opacity="%s" stroke="%s" stroke-opacity="%s" '
                     'stroke-width="%s" stroke-linejoin="round"/>'
-                    % (ds, shadow, num(sop), shadow, num(sop), num(ow * 2)))
+                    % (ds, shadow, numop(sop), shadow, numop(sop), num(ow * 2)))
         else:
-            doc.add('<path d="%s" fill="%s" fill-opacity="%s"/>' % (ds, shadow, num(sop)))
+            doc.add('<path d="%s" fill="%s" fill-opacity="%s"/>' % (ds, shadow, numop(sop)))
     if outline:
         doc.add('<path d="%s" fill="%s" stroke="%s" stroke-width="%s" stroke-linejoin="round"/>'
                 % (d, outline, outline, num(ow * 2)))
-    op = ' fill-opacity="%s"' % num(fill_op) if fill_op != 1 else ""
+    op = ' fill-opacity="%s"' % numop(fill_op) if fill_op != 1 else ""
     doc.add('<path d="%s" fill="%s"%s/>' % (d, fill, op))
     return f.width(s, size, tracking)

@@ -9,7 +9,13 @@ import math
 
 
 def num(v):
-    """Short, deterministic number text: at most two decimals, no trailing zeros."""
+    """Short, deterministic coordinate text: one decimal, no trailing zeros.
+    A tenth of a logical pixel is finer than any screen the game scales to."""
+    return num1(v)
+
+
+def numop(v):
+    """Opacities and gradient offsets: two decimals."""
     v = round(float(v), 2)
     if v == 0:
         return "0"
@@ -82,9 +88,9 @@ class Doc:
         for st in stops:
             off, col = st[0], st[1]
             op = st[2] if len(st) > 2 else 1
-            s = '<stop offset="%s" stop-color="%s"' % (num(off), col)
+            s = '<stop offset="%s" stop-color="%s"' % (numop(off), col)
             if op != 1:
-                s += ' stop-opacity="%s"' % num(op)
+                s += ' stop-opacity="%s"' % numop(op)
             out.append(s + "/>")
         return "".join(out)
 
@@ -115,11 +121,11 @@ class Doc:
     def _paint(fill="none", op=1, stroke=None, sw=None, sop=1, extra=""):
         s = ' fill="%s"' % fill
         if op != 1:
-            s += ' fill-opacity="%s"' % num(op) if fill != "none" else ""
+            s += ' fill-opacity="%s"' % numop(op) if fill != "none" else ""
         if stroke:
             s += ' stroke="%s" stroke-width="%s"' % (stroke, num(sw or 1))
             if sop != 1:
-                s += ' stroke-opacity="%s"' % num(sop)
+                s += ' stroke-opacity="%s"' % numop(sop)
         return s + extra
 
     def rect(self, x, y, w, h, rx=0, **kw):

@@ -10,7 +10,7 @@ pass of every part on top, so overlaps show no inner seams.
 
 import math
 
-from svgkit import num
+from svgkit import numop, num
 
 
 class Xf:
@@ -222,8 +222,8 @@ def _draw_parts(doc, parts, s, fill, outline, ow, shadow, sdy, sop, cx, cy, name
 def _layer(doc, parts, s, col, ow, op, with_stroke):
     # one element per part: painting them over each other makes the union,
     # whatever the winding of the single outlines
-    opa = ' fill-opacity="%s"' % num(op) if op != 1 else ""
-    sopa = ' stroke-opacity="%s"' % num(op) if op != 1 else ""
+    opa = ' fill-opacity="%s"' % numop(op) if op != 1 else ""
+    sopa = ' stroke-opacity="%s"' % numop(op) if op != 1 else ""
     for p in parts:
         if p[0] == "fill":
             if with_stroke:

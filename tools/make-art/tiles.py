@@ -39,12 +39,13 @@ FACE_AT = {
 }
 
 
-def block_body(doc, base, x=3, y=3, w=54, h=54, r=12, rim=None):
+def block_body(doc, base, x=3, y=3, w=54, h=54, r=12, rim=None, shadow=True):
     """A soft rounded block with a drop shadow, a top gloss and a rim."""
     rim = rim or darken(base, 0.45)
-    # soft shadow: two offset layers, fainter and wider
-    doc.rect(x + 0.5, y + 2.5, w, h, r, fill="#4A0A3A", op=0.10)
-    doc.rect(x + 0.5, y + 1.5, w - 1, h, r, fill="#4A0A3A", op=0.16)
+    if shadow:
+        # soft shadow: two offset layers, fainter and wider
+        doc.rect(x + 0.5, y + 2.5, w, h, r, fill="#4A0A3A", op=0.10)
+        doc.rect(x + 0.5, y + 1.5, w - 1, h, r, fill="#4A0A3A", op=0.16)
     g = doc.lin(0, y, 0, y + h, [(0, lighten(base, 0.45)), (0.45, base), (1, darken(base, 0.22))])
     doc.rect(x, y, w, h, r, fill=g, stroke=rim, sw=1.6)
     # lower bevel: a darker band just inside the bottom edge
@@ -71,9 +72,15 @@ def face(doc, cx, cy, k, ink=INK):
 
 
 def tile(kind):
-    base, sym, has_face = KINDS[kind]
     doc = Doc(60, 60)
-    block_body(doc, base)
+    draw_tile(doc, kind)
+    return doc.text()
+
+
+def draw_tile(doc, kind, shadow=True):
+    """Draw tile `kind` into doc in a 0..60 box (wrap in a <g transform> to place it)."""
+    base, sym, has_face = KINDS[kind]
+    block_body(doc, base, shadow=shadow)
     dark = darken(base, 0.62)
     cx, cy, s = 30, 31, 17.5
     symbols.draw(doc, sym, cx, cy, s, fill="#FFFFFF", outline=dark, ow=1.7,
@@ -83,7 +90,6 @@ def tile(kind):
     if has_face:
         fx, fy, fk = FACE_AT[sym]
         face(doc, cx + fx * s, cy + fy * s, fk, ink=darken(base, 0.8, "#1A0010"))
-    return doc.text()
 
 
 # ------------------------------------------------------------ special blocks
