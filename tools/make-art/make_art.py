@@ -1,0 +1,80 @@
+#!/usr/bin/python3
+"""Makes every sprite of the game as SVG, plus the app icon.
+
+Run from anywhere:  /usr/bin/python3 tools/make-art/make_art.py
+It reads assets/sprites/sprites.txt and writes assets/sprites/NAME/i.svg for
+every frame of every sprite listed there, then assets/icon/. Output is
+deterministic, so a rerun without changes leaves git clean.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import buttons  # noqa: E402
+import screens  # noqa: E402
+import tiles  # noqa: E402
+import transitions  # noqa: E402
+import icon  # noqa: E402
+
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+SPRITES = os.path.join(ROOT, "assets", "sprites")
+ICON_DIR = os.path.join(ROOT, "assets", "icon")
+
+
+def read_manifest():
+    out = []
+    with open(os.path.join(SPRITES, "sprites.txt"), encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            name, frames, w, h, ox, oy = line.split()
+            out.append((name, int(frames), int(w), int(h), int(ox), int(oy)))
+    return out
+
+
+def makers():
+    table = {}
+    for mod in (tiles, buttons, screens, transitions):
+        table.update(mod.MAKERS)
+    return table
+
+
+def main():
+    table = makers()
+    manifest = read_manifest()
+    missing = [m[0] for m in manifest if m[0] not in table]
+    if missing and "--partial" not in sys.argv:
+        sys.exit("no maker for: " + ", ".join(missing))
+    manifest = [m for m in manifest if m[0] in table]
+    total = 0
+    for name, frames, w, h, _ox, _oy in manifest:
+        d = os.path.join(SPRITES, name)
+        if os.path.isdir(d):
+            shutil.rmtree(d)
+        os.makedirs(d)
+        for i in range(frames):
+            svg = table[name](i, frames, w, h)
+            with open(os.path.join(d, "%d.svg" % i), "w", encoding="utf-8", newline="\n") as f:
+                f.write(svg)
+            total += len(svg.encode("utf-8"))
+    print("sprites: %d, frames written, %d bytes" % (len(manifest), total))
+
+    os.makedirs(ICON_DIR, exist_ok=True)
+    svg = icon.make_icon(512)
+    ipath = os.path.join(ICON_DIR, "tuvis.svg")
+    with open(ipath, "w", encoding="utf-8", newline="\n") as f:
+        f.write(svg)
+    for size in (16, 32, 48, 64, 128, 256, 512):
+        out = os.path.join(ICON_DIR, "tuvis-%d.png" % size)
+        subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", out, ipath], check=True)
+    print("icon written to", os.path.relpath(ICON_DIR, ROOT))
+
+
+if __name__ == "__main__":
+    main()
