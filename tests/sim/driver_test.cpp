@@ -57,7 +57,7 @@ TEST(Driver, ScreenshotWritesAPng) {
 }
 
 TEST(Driver, BadLinesAnswerAnErrorAndChangeNothing) {
-  const char* bad[] = {
+  const std::string bad[] = {
       "jump",          "frames",          "frames -1",       "frames x",     "frames 1 2",
       "tap 1",         "tap a b",         "tap 1 2 3",       "tap nan 3",    "tapon",
       "tapon nosuch",  "tapon A",         "tapon A x",       "goto",         "goto room_nowhere",
@@ -65,12 +65,12 @@ TEST(Driver, BadLinesAnswerAnErrorAndChangeNothing) {
       "set",           "set currentscore", "set nosuch 1",   "set currentscore x",
       "set scores[x] 1", "get",           "get nosuch",      "entities nosuch", "screenshot",
       "screenshot /nonexistent/dir/x.png", "state extra",    "\x01\x02\xff",
-      std::string(10000, 'x').c_str(),
+      std::string(10000, 'x'),
   };
   Sim s;
   s.run("set currentscore 7");
   const std::string before = s.run("state");
-  for (const char* l : bad) {
+  for (const std::string& l : bad) {
     SCOPED_TRACE(l);
     const std::string out = s.run(l);
     EXPECT_EQ(out.rfind("{\"error\":", 0), 0u) << out;
