@@ -23,8 +23,9 @@ Painter::~Painter() {
 
 void Painter::drop_caches() {
   for (auto& [k, t] : sprite_cache_)
-    if (t) SDL_DestroyTexture(t);
+    if (t.texture) SDL_DestroyTexture(t.texture);
   sprite_cache_.clear();
+  cache_bytes_ = 0;
   for (auto& [k, t] : text_cache_) SDL_DestroyTexture(t.first);
   text_cache_.clear();
   for (TTF_Font*& f : open_fonts_) {
@@ -50,16 +51,38 @@ SDL_Rect Painter::to_screen(double x, double y, double w, double h) const {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+void Painter::evict_to_budget() {
+  while (cache_bytes_ > kSpriteBudget && !sprite_cache_.empty()) {
+    auto oldest = sprite_cache_.begin();
+    for (auto it = sprite_cache_.begin(); it != sprite_cache_.end(); ++it)
+      if (it->second.used < oldest->second.used) oldest = it;
+    if (oldest->second.used == use_clock_) break;  // the one just made stays
+    if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
+    cache_bytes_ -= oldest->second.bytes;
+    sprite_cache_.erase(oldest);
+  }
+}
+
 SDL_Texture* Painter::sprite_texture(int sprite, int frame) {
   const auto key = std::make_pair(sprite, frame);
-  if (auto it = sprite_cache_.find(key); it != sprite_cache_.end()) return it->second;
+  if (auto it = sprite_cache_.find(key); it != sprite_cache_.end()) {
+    it->second.used = ++use_clock_;
+    return it->second.texture;
+  }
   const engine::Sprite& s = sprites_.at(sprite);
   const std::string path =
       assets_dir_ + "/sprites/" + s.name + "/" + std::to_string(frame) + ".svg";
   SDL_Texture* tex = nullptr;
+  // Full-screen animations (transitions, the game-won screen) are soft
+  // washes of colour: at most one pixel per logical pixel keeps them quick
+  // to rasterise and small in memory, and nobody sees the difference.
+  const bool animation = s.frames >= 12 && s.width >= 400;
+  const double raster = animation ? std::min(scale_, 1.0) : scale_;
+  std::size_t bytes = 0;
   if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
-    const int w = std::max(1, static_cast<int>(std::lround(s.width * scale_)));
-    const int h = std::max(1, static_cast<int>(std::lround(s.height * scale_)));
+    const int w = std::max(1, static_cast<int>(std::lround(s.width * raster)));
+    const int h = std::max(1, static_cast<int>(std::lround(s.height * raster)));
+    bytes = std::size_t(w) * std::size_t(h) * 4;
     if (SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, w, h)) {
       tex = SDL_CreateTextureFromSurface(renderer_, surf);
       SDL_FreeSurface(surf);
@@ -67,7 +90,9 @@ SDL_Texture* Painter::sprite_texture(int sprite, int frame) {
     }
     SDL_RWclose(rw);
   }
-  sprite_cache_[key] = tex;
+  sprite_cache_[key] = Cached{tex, tex ? bytes : 0, ++use_clock_};
+  if (tex) cache_bytes_ += bytes;
+  evict_to_budget();
   return tex;
 }
 

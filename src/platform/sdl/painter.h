@@ -17,6 +17,9 @@ namespace platform {
 // scale too, so both stay sharp on any screen.
 class Painter {
  public:
+  // Rasterised sprites are kept up to this many bytes, least recently
+  // used first out.
+  static constexpr std::size_t kSpriteBudget = 24u << 20;
   Painter(SDL_Renderer* renderer, const engine::SpriteBook& sprites,
           std::vector<engine::FontSpec> fonts, std::string assets_dir);
   ~Painter();
@@ -45,7 +48,15 @@ class Painter {
   std::string assets_dir_;
   double scale_ = 1;
   int ox_ = 0, oy_ = 0;
-  std::map<std::pair<int, int>, SDL_Texture*> sprite_cache_;
+  struct Cached {
+    SDL_Texture* texture = nullptr;
+    std::size_t bytes = 0;
+    std::uint64_t used = 0;
+  };
+  void evict_to_budget();
+  std::map<std::pair<int, int>, Cached> sprite_cache_;
+  std::size_t cache_bytes_ = 0;
+  std::uint64_t use_clock_ = 0;
   std::map<std::tuple<int, std::string, std::uint32_t>, std::pair<SDL_Texture*, SDL_Point>> text_cache_;
   std::vector<TTF_Font*> open_fonts_;
   SDL_Texture* dot_ = nullptr;
