@@ -367,7 +367,9 @@ void World::step(const std::vector<Tap>& taps) {
         if (t > 0 && --t == 0) due.emplace_back(e, k);
       }
     }
-    for (auto [e, k] : due) {
+    for (const auto& [entity, timer] : due) {
+      Entity* e = entity;
+      const int k = timer;
       int& t = e->timers_[static_cast<std::size_t>(k)];
       if (!e->alive_ || t != 0 || quit_) continue;
       t = -1;
