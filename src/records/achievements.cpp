@@ -16,7 +16,9 @@ namespace {
 using engine::World;
 using state::GameState;
 
-void announce(World& w, std::string_view text) { w.services().message_box->show(text); }
+void announce(World& w, std::string_view text) {
+  w.services().message_box->show(text);
+}
 
 // Loads the slots once, before the first level. The streaks start afresh
 // at every start unless the file shows their threshold already reached.
@@ -72,12 +74,14 @@ constexpr Row kRows[] = {
     {"ach_50000_saved", "50000 TuVi's Saved",
      [](const GameState& s) { return s.matched50000ach >= 50000; }},
     {"ach_25_restarts", "25 Restarts", [](const GameState& s) { return s.restartach25 >= 25; }},
-    {"ach_100_restarts", "100 Restarts",
-     [](const GameState& s) { return s.restartach100 >= 100; }},
+    {"ach_100_restarts", "100 Restarts", [](const GameState& s) { return s.restartach100 >= 100; }},
 };
 constexpr int kRowCount = static_cast<int>(std::size(kRows));
 
-constexpr double label_y(int row) { return 116 + 48 * row; }  // row from 0
+// The top of row r's label, r from 0.
+constexpr double label_y(int r) {
+  return 116 + 48 * r;
+}
 
 // Frame 1 when earned, frame 0 when not; decided once, on entering the screen.
 template <int R>
@@ -111,14 +115,15 @@ void add_stickers(engine::KindRegistry& kinds, std::integer_sequence<int, R...>)
 
 void script_achievement_level_clear(World& w) {
   GameState& st = state::of(w);
-  switch (flow::current_level(w)) {
-    case 9: if (st.level10ach == 0) st.level10ach = 1; break;
-    case 19: if (st.level20ach == 0) st.level20ach = 1; break;
-    case 29: if (st.level30ach == 0) st.level30ach = 1; break;
-    case 49: if (st.level50ach == 0) st.level50ach = 1; break;
-    case 75: if (st.level100ach == 0) st.level100ach = 1; break;
-    default: break;
-  }
+  // The clear of level 9 earns "Level 10 Complete", and so on.
+  const std::pair<int, double GameState::*> reached[] = {{9, &GameState::level10ach},
+                                                         {19, &GameState::level20ach},
+                                                         {29, &GameState::level30ach},
+                                                         {49, &GameState::level50ach},
+                                                         {75, &GameState::level100ach}};
+  const int level = flow::current_level(w);
+  for (const auto& [n, field] : reached)
+    if (level == n && st.*field == 0) st.*field = 1;
   // Equality on purpose: these show at every clear while the count stays.
   if (st.restartach25 == 25) announce(w, "Achievement Earned: 25 Restarts!");
   if (st.restartach100 == 100) announce(w, "Achievement Earned: 100 Restarts!");

@@ -84,7 +84,9 @@ std::vector<std::string_view> lines_of(std::string_view bytes, std::size_t max_l
   return out;
 }
 
-engine::Storage& storage(engine::World& w) { return *w.services().storage; }
+engine::Storage& storage(engine::World& w) {
+  return *w.services().storage;
+}
 
 void ensure_staging(state::GameState& st) {
   if (st.acharray.size() < 2) st.acharray.resize(2);
@@ -114,7 +116,9 @@ std::string format_whole(double value) {
 
 // ---- achievements file ----
 
-double achievement_default(int slot) { return slot >= 7 && slot <= 9 ? 1 : 0; }
+double achievement_default(int slot) {
+  return slot >= 7 && slot <= 9 ? 1 : 0;
+}
 
 std::string default_achievement_file() {
   std::string out;
@@ -180,7 +184,9 @@ std::array<double, kPlaces> read_highscore_file(std::string_view bytes) {
 
 // ---- highest-level file ----
 
-std::string high_level_file(double level) { return format_whole(level); }
+std::string high_level_file(double level) {
+  return format_whole(level);
+}
 
 std::optional<int> read_high_level_file(std::string_view bytes) {
   const std::vector<std::string_view> lines = lines_of(bytes, 1);

@@ -115,8 +115,15 @@ TEST(Achievements, StartupCopiesSlotsAndRestartsStreaks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line7 + " " + c.line8 + " " + c.line9);
-    Game g(file_with({{1, "1"}, {4, "7"}, {7, c.line7}, {8, c.line8}, {9, c.line9},
-                      {14, "4321"}, {19, "3"}, {20, "3"}, {21, "2"}}));
+    Game g(file_with({{1, "1"},
+                      {4, "7"},
+                      {7, c.line7},
+                      {8, c.line8},
+                      {9, c.line9},
+                      {14, "4321"},
+                      {19, "3"},
+                      {20, "3"},
+                      {21, "2"}}));
     EXPECT_EQ(g.st().norestart10, c.norestart10);
     EXPECT_EQ(g.st().norestart25, c.norestart25);
     EXPECT_EQ(g.st().norestart50, c.norestart50);

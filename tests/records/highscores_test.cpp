@@ -86,8 +86,7 @@ TEST(Highscores, InitialiserWritesZerosOnceThenLoads) {
   s.run("spawn initialize_highscores 0 0");
   EXPECT_EQ(s.st().scores, table({90, 80, 70, 60, 50, 40, 30, 0, 10, 5}));
   std::ifstream again(s.save_dir() / "kvscores.ini", std::ios::binary);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}).find("7="),
-            std::string::npos);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}).find("7="), std::string::npos);
 }
 
 struct Text {
@@ -120,12 +119,13 @@ TEST(Highscores, Screen) {
   ASSERT_FALSE(s.world().all().empty());
   EXPECT_EQ(s.world().all().front()->kind(), s.world().kinds().id("t_checker_start"));
 
-  const char* labels[] = {"First",   "Second", "Third", "Fourth", "Fifth",
-                          "Sixth",   "Seventh", "Eigth", "Ninth",  "Tenth"};
+  const char* labels[] = {"First", "Second",  "Third", "Fourth", "Fifth",
+                          "Sixth", "Seventh", "Eigth", "Ninth",  "Tenth"};
   std::vector<Text> want;
   for (int layer = 0; layer < 2; ++layer)
     for (int i = 0; i < 10; ++i)
-      want.push_back({std::string(labels[i]) + " Place: " + records::format_whole(s.st().scores[std::size_t(i)]),
+      want.push_back({std::string(labels[i]) +
+                          " Place: " + records::format_whole(s.st().scores[std::size_t(i)]),
                       220.0 + layer, 100.0 + 40 * i + layer, layer ? "#800080" : "#008080"});
   want.push_back({"Highest score in", 220, 560, "#800080"});
   want.push_back({"the last round: 1234", 220, 600, "#800080"});

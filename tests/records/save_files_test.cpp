@@ -1,22 +1,22 @@
 // The three save files: their bytes, their loads, and what a load makes of
 // files the game did not write.
+#include "records/save_files.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <fstream>
 #include <optional>
 #include <random>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/common/file_storage.h"
 #include "records/records.h"
-#include "records/save_files.h"
 #include "support/records.h"
 #include "support/sim.h"
 
@@ -93,9 +93,9 @@ TEST(SaveFiles, AchievementLoads) {
   };
   const Case cases[] = {
       {"default file, no final line end", kDefaultFile, defaults_but({})},
-      {"saved file, 21 line ends", lines(counting_lines()),
-       {0, 101, 102, 103, 104, 105, 106, 11, 26, 51, 110, 111,
-        112, 113, 114, 115, 116, 117, 118, 119, 120, 121}},
+      {"saved file, 21 line ends", lines(counting_lines()), {0,   101, 102, 103, 104, 105, 106, 11,
+                                                             26,  51,  110, 111, 112, 113, 114, 115,
+                                                             116, 117, 118, 119, 120, 121}},
       {"line 7 at 9 stays", with({{7, "9"}, {8, "24"}, {9, "49"}}),
        defaults_but({{7, 9}, {8, 24}, {9, 49}})},
       {"at the thresholds", with({{7, "10"}, {8, "25"}, {9, "50"}}),
@@ -159,14 +159,17 @@ TEST(SaveFiles, HighscoreLoads) {
       {"key 7 missing",
        "[past_scores]\n0=10\n1=9\n2=8\n3=7\n4=6\n5=5\n6=4\n8=2\n9=1\n",
        {10, 9, 8, 7, 6, 5, 4, 0, 2, 1}},
-      {"CR-LF and blanks", "[past_scores]\r\n 0 = 900 \r\n1=\t800\r\n",
+      {"CR-LF and blanks",
+       "[past_scores]\r\n 0 = 900 \r\n1=\t800\r\n",
        {900, 800, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"values that are no number",
        "[past_scores]\n0=abc\n1=-5\n2=12.5\n3=nan\n4=inf\n5=99999999999\n6=\n7=1e3\n8=42\n",
        {0, 0, 0, 0, 0, 0, 0, 0, 42, 0}},
-      {"keys outside the section", "0=900\n[other]\n1=800\n[past_scores]\n2=700\n",
+      {"keys outside the section",
+       "0=900\n[other]\n1=800\n[past_scores]\n2=700\n",
        {0, 0, 700, 0, 0, 0, 0, 0, 0, 0}},
-      {"other keys and lines", good + "10=5\nx=1\n; comment\ngarbage\n[past_scores\n",
+      {"other keys and lines",
+       good + "10=5\nx=1\n; comment\ngarbage\n[past_scores\n",
        {900, 800, 700, 600, 500, 0, 0, 0, 0, 0}},
       {"the last of two equal keys", good + "0=1000\n", {1000, 800, 700, 600, 500, 0, 0, 0, 0, 0}},
       {"binary", "\0\xff[past_scores]\x01\n0=\x80\x81\n\0\0"s, {}},
@@ -190,10 +193,23 @@ TEST(SaveFiles, HighLevelLoads) {
     double want;  // the field held 7 before the load
   };
   const Case cases[] = {
-      {"12", 12}, {"12\n", 12},      {"12\r\n", 12}, {" 12 ", 12},       {"0", 0},
-      {"", 7},    {"abc", 7},        {"-1", 7},      {"1.5", 7},         {"99999999999", 7},
-      {"nan", 7}, {"inf", 7},        {"12abc", 7},   {"1 2", 7},         {"\n12", 7},
-      {std::string("\0\x01\xfe", 3), 7},             {std::string("12\0", 3), 7},
+      {"12", 12},
+      {"12\n", 12},
+      {"12\r\n", 12},
+      {" 12 ", 12},
+      {"0", 0},
+      {"", 7},
+      {"abc", 7},
+      {"-1", 7},
+      {"1.5", 7},
+      {"99999999999", 7},
+      {"nan", 7},
+      {"inf", 7},
+      {"12abc", 7},
+      {"1 2", 7},
+      {"\n12", 7},
+      {std::string("\0\x01\xfe", 3), 7},
+      {std::string("12\0", 3), 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("file: " + c.file);
@@ -251,7 +267,11 @@ TEST(SaveFiles, MalformedAchievementFiles) {
       {"CR-LF, no final line end", lines(v, "\r\n").substr(0, lines(v, "\r\n").size() - 2), all},
       {"more than 21 lines", lines(v) + "1\n2\n3\n", all},
       {"binary", binary, defaults_but({})},
-      {"NUL inside a line", replace(3, std::string("1\0" "2", 3)), all_but({{3, 0}})},
+      {"NUL inside a line",
+       replace(3, std::string("1\0"
+                              "2",
+                              3)),
+       all_but({{3, 0}})},
       {"huge tail", huge, all},
       {"read cut inside line 2", cut_in_line_2, defaults_but({{1, 5}})},
   };
@@ -285,7 +305,8 @@ TEST(SaveFiles, MalformedFileRewrittenAtNextSave) {
 
   for (int k = 1; k <= 21; ++k) m.st.slot(k) = m.st.achievement[k];
   records::script_achievement_save(m.world);
-  EXPECT_EQ(m.storage.files["qpnachv.zrt"], "3\n0\n0\n0\n0\n0\n1\n1\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n");
+  EXPECT_EQ(m.storage.files["qpnachv.zrt"],
+            "3\n0\n0\n0\n0\n0\n1\n1\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n");
   records::script_hs_save(m.world);
   EXPECT_EQ(m.storage.files["kvscores.ini"],
             "[past_scores]\n0=0\n1=40\n2=0\n3=0\n4=0\n5=0\n6=0\n7=0\n8=0\n9=0\n");
