@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -393,8 +395,20 @@ TEST(SaveFiles, KillDuringSaveLeavesOldOrNew) {
   const char* names[] = {"qpnachv.zrt", "kvscores.ini", "hilvl.xyz"};
   platform::FileStorage fs(d);
   std::optional<std::string> before[3];
+  // Kill anywhere from before the first save to a few saves later, however
+  // fast this disk syncs.
+  double save_us = 1000;
+  for (int i = 0; i < 3; ++i) {
+    MiniWorld m;
+    m.world.services().storage = &fs;
+    const auto t0 = std::chrono::steady_clock::now();
+    save_all(m, 0);
+    const auto t1 = std::chrono::steady_clock::now();
+    save_us = std::max(save_us, std::chrono::duration<double, std::micro>(t1 - t0).count());
+  }
   std::mt19937 rng(20240611);
-  std::uniform_int_distribution<int> delay_us(0, 15000);
+  std::uniform_int_distribution<int> delay_us(0, int(3 * save_us));
+  for (int f = 0; f < 3; ++f) before[f] = fs.read(names[f], 1 << 20);
   int changed = 0;
   for (int round = 1; round <= 200; ++round) {
     const pid_t pid = ::fork();
@@ -425,6 +439,7 @@ TEST(SaveFiles, KillDuringSaveLeavesOldOrNew) {
       before[f] = now;
     }
   }
+  RecordProperty("file_changes", changed);
   EXPECT_GT(changed, 100);  // the kills did land between saves
 }
 
