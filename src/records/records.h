@@ -13,6 +13,11 @@ void register_kinds(engine::KindRegistry& kinds);
 engine::ScreenDef highscore_screen();     // room_game_highscore
 engine::ScreenDef achievements_screen();  // room_achievements
 
+// Where both screens place the full-restart and exit buttons.
+inline constexpr double kRestartX = 140;
+inline constexpr double kExitGameX = 320;
+inline constexpr double kExitsY = 760;
+
 // The save-file routines: no arguments beyond the world, no result; they
 // work on the game state record.
 void script_hs_load(engine::World& w);

@@ -1,0 +1,266 @@
+// The three save files and the routines that move them to and from the
+// game state record. Every file access of the game goes through here, and
+// through the world's storage (bare names inside the writable directory;
+// the storage replaces a file whole or not at all).
+//
+// What the game writes:
+//   kvscores.ini  "[past_scores]\n" then "0=<n>\n" .. "9=<n>\n"
+//   hilvl.xyz     "<n>", no line end
+//   qpnachv.zrt   21 lines "<n>\n"; the default file has no line end after
+//                 line 21 and holds 0 0 0 0 0 0 1 1 1 then twelve 0
+// where <n> is a whole number in decimal digits.
+//
+// What a load makes of a file the game did not write (a player's editor, a
+// full disk in another program, a bad sector). Nothing a load finds can
+// crash the game or cost the values that are still readable:
+//   - At most the first 64 KiB are read. When the read fills that, the piece
+//     after the last line end may be cut short and is dropped.
+//   - Lines end at LF. A CR before the LF (a CR-LF file) and blanks around
+//     a value are ignored.
+//   - A value is good when it is decimal digits only, 0 to 2147483647 (leading
+//     zeros allowed). Anything else is bad: an empty line, a sign ("-3",
+//     "+3"), a fraction ("12.5", "12.0"), an exponent, "nan", "inf", a number
+//     above 2147483647, text after the number ("12abc", "1 2"), binary bytes.
+//   - Achievements: line k is slot k. A missing line (a file of fewer than 21
+//     lines, an empty file) or a bad line loads as that slot's default (1 for
+//     slots 7 to 9, 0 for the others); every good line still loads as it is,
+//     and the clamps of slots 7 to 9 apply after. Lines after the 21st are
+//     ignored. The staging area keeps each line's text as read.
+//   - High scores: in section [past_scores], a line "key=value" whose key is
+//     one of "0" to "9" sets that place (blanks around key and value ignored;
+//     the last of two equal keys wins). A missing key or a bad value reads as
+//     0. Other sections, other keys and lines of any other form are ignored.
+//   - Highest level: the first line must hold a good value; otherwise the
+//     field keeps the value it had (0, set by the menu before the load).
+//   - A file that exists but cannot be read is treated as missing for the
+//     read, and is never overwritten by a load.
+// A load writes nothing back: a malformed file stays as it is until the
+// next save of that file writes it whole, in good form.
+//
+// A write that fails (no directory, read-only or full disk) leaves the old
+// file in place and changes nothing in memory; the game runs on with what
+// it holds and tells the player nothing.
+
+#include "records/save_files.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+#include "engine/world.h"
+#include "records/records.h"
+#include "state/game_state.h"
+
+namespace records {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\v\f";
+
+std::string_view trim(std::string_view s) {
+  const std::size_t a = s.find_first_not_of(kBlanks);
+  if (a == std::string_view::npos) return {};
+  const std::size_t b = s.find_last_not_of(kBlanks);
+  return s.substr(a, b - a + 1);
+}
+
+// The lines of what a load read, line ends removed, at most max_lines.
+std::vector<std::string_view> lines_of(std::string_view bytes, std::size_t max_lines) {
+  const bool cut = bytes.size() >= kReadLimit;
+  if (cut) bytes = bytes.substr(0, kReadLimit);
+  std::vector<std::string_view> out;
+  std::size_t pos = 0;
+  while (pos < bytes.size() && out.size() < max_lines) {
+    const std::size_t end = bytes.find('\n', pos);
+    if (end == std::string_view::npos) {
+      if (!cut) out.push_back(bytes.substr(pos));
+      break;
+    }
+    std::string_view line = bytes.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    out.push_back(line);
+    pos = end + 1;
+  }
+  return out;
+}
+
+engine::Storage& storage(engine::World& w) {
+  return *w.services().storage;
+}
+
+void ensure_staging(state::GameState& st) {
+  if (st.acharray.size() < 2) st.acharray.resize(2);
+  if (st.acharray[1].size() < kSlots + 1) st.acharray[1].resize(kSlots + 1);
+}
+
+}  // namespace
+
+std::optional<int> parse_whole(std::string_view text) {
+  text = trim(text);
+  if (text.empty()) return std::nullopt;
+  for (const char c : text)
+    if (c < '0' || c > '9') return std::nullopt;
+  int v = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+std::string format_whole(double value) {
+  if (!std::isfinite(value) || value == 0) return "0";
+  char buf[400];
+  const auto r =
+      std::to_chars(buf, buf + sizeof buf, std::round(value), std::chars_format::fixed, 0);
+  return std::string(buf, r.ptr);
+}
+
+// ---- achievements file ----
+
+double achievement_default(int slot) {
+  return slot >= 7 && slot <= 9 ? 1 : 0;
+}
+
+std::string default_achievement_file() {
+  std::string out;
+  for (int k = 1; k <= kSlots; ++k) {
+    out += format_whole(achievement_default(k));
+    if (k < kSlots) out += '\n';
+  }
+  return out;
+}
+
+std::string achievement_file(const std::array<double, kSlots + 1>& values) {
+  std::string out;
+  for (int k = 1; k <= kSlots; ++k) {
+    out += format_whole(values[static_cast<std::size_t>(k)]);
+    out += '\n';
+  }
+  return out;
+}
+
+AchievementRead read_achievement_file(std::string_view bytes) {
+  AchievementRead r;
+  const std::vector<std::string_view> lines = lines_of(bytes, kSlots);
+  for (int k = 1; k <= kSlots; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    std::optional<int> v;
+    if (i - 1 < lines.size()) {
+      r.text[i] = std::string(lines[i - 1]);
+      v = parse_whole(lines[i - 1]);
+    }
+    r.value[i] = v ? *v : achievement_default(k);
+  }
+  return r;
+}
+
+// ---- high-score file ----
+
+std::string highscore_file(const std::vector<double>& scores) {
+  std::string out = "[" + std::string(kHighscoreSection) + "]\n";
+  for (int i = 0; i < kPlaces; ++i) {
+    const auto u = static_cast<std::size_t>(i);
+    out += std::to_string(i) + "=" + format_whole(u < scores.size() ? scores[u] : 0) + "\n";
+  }
+  return out;
+}
+
+std::array<double, kPlaces> read_highscore_file(std::string_view bytes) {
+  std::array<double, kPlaces> places{};
+  bool in_section = false;
+  for (std::string_view line : lines_of(bytes, bytes.size() + 1)) {
+    line = trim(line);
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      in_section = trim(line.substr(1, line.size() - 2)) == kHighscoreSection;
+      continue;
+    }
+    const std::size_t eq = line.find('=');
+    if (!in_section || eq == std::string_view::npos) continue;
+    const std::string_view key = trim(line.substr(0, eq));
+    if (key.size() != 1 || key[0] < '0' || key[0] > '9') continue;
+    places[static_cast<std::size_t>(key[0] - '0')] = parse_whole(line.substr(eq + 1)).value_or(0);
+  }
+  return places;
+}
+
+// ---- highest-level file ----
+
+std::string high_level_file(double level) {
+  return format_whole(level);
+}
+
+std::optional<int> read_high_level_file(std::string_view bytes) {
+  const std::vector<std::string_view> lines = lines_of(bytes, 1);
+  if (lines.empty()) return std::nullopt;
+  return parse_whole(lines[0]);
+}
+
+// ---- the routines ----
+
+void script_hs_load(engine::World& w) {
+  engine::Storage& s = storage(w);
+  if (!s.exists(kHighscoreFile)) return;
+  const std::optional<std::string> bytes = s.read(kHighscoreFile, kReadLimit);
+  if (!bytes) return;
+  const std::array<double, kPlaces> places = read_highscore_file(*bytes);
+  state::GameState& st = state::of(w);
+  if (st.scores.size() < kPlaces) st.scores.resize(kPlaces, 0);
+  for (std::size_t i = 0; i < kPlaces; ++i) st.scores[i] = places[i];
+}
+
+void script_hs_save(engine::World& w) {
+  storage(w).write(kHighscoreFile, highscore_file(state::of(w).scores));
+}
+
+void script_high_level_save(engine::World& w) {
+  storage(w).write(kHighLevelFile, high_level_file(state::of(w).highestlevelplayed));
+}
+
+void script_high_level_load(engine::World& w) {
+  engine::Storage& s = storage(w);
+  if (!s.exists(kHighLevelFile)) return;
+  const std::optional<std::string> bytes = s.read(kHighLevelFile, kReadLimit);
+  if (!bytes) return;
+  if (const std::optional<int> level = read_high_level_file(*bytes))
+    state::of(w).highestlevelplayed = *level;
+}
+
+void script_check_achievements(engine::World& w) {
+  if (!storage(w).exists(kAchievementFile)) script_write_achievement_file(w);
+}
+
+void script_write_achievement_file(engine::World& w) {
+  storage(w).write(kAchievementFile, default_achievement_file());
+}
+
+void script_achievement_load(engine::World& w) {
+  engine::Storage& s = storage(w);
+  if (!s.exists(kAchievementFile)) {
+    script_check_achievements(w);
+    return;
+  }
+  const std::optional<std::string> bytes = s.read(kAchievementFile, kReadLimit);
+  if (!bytes) return;
+  AchievementRead r = read_achievement_file(*bytes);
+  state::GameState& st = state::of(w);
+  ensure_staging(st);
+  for (std::size_t k = 1; k <= kSlots; ++k) {
+    st.acharray[1][k] = std::move(r.text[k]);
+    st.achievement[k] = r.value[k];
+  }
+  if (st.achievement[7] >= 10) st.achievement[7] = 11;
+  if (st.achievement[8] >= 25) st.achievement[8] = 26;
+  if (st.achievement[9] >= 50) st.achievement[9] = 51;
+}
+
+void script_achievement_save(engine::World& w) {
+  state::GameState& st = state::of(w);
+  std::array<double, kSlots + 1> values{};
+  for (int k = 1; k <= kSlots; ++k) values[static_cast<std::size_t>(k)] = st.slot(k);
+  // The staging area takes the new values only once they are on disk, so a
+  // failed save leaves memory as it was.
+  if (!storage(w).write(kAchievementFile, achievement_file(values))) return;
+  ensure_staging(st);
+  for (std::size_t k = 1; k <= kSlots; ++k) st.acharray[1][k] = format_whole(values[k]);
+}
+
+}  // namespace records
