@@ -1,8 +1,13 @@
 #include "progress/progress.h"
 
+#include "progress/parts.h"
+
 namespace progress {
 
-void register_kinds(engine::KindRegistry&) {}
-engine::ScreenDef level_select_screen() { return {"room_levelselect", "bg_levelselect", {}, {}}; }
+void register_kinds(engine::KindRegistry& kinds) {
+  register_completion_kinds(kinds);
+  register_restart_kinds(kinds);
+  register_level_select_kinds(kinds);
+}
 
 }  // namespace progress
