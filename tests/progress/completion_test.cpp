@@ -19,6 +19,8 @@ struct RouteCase {
   int nextlevel;  // -1: left as it was
 };
 
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << "level " << c.level; }
+
 class Routing : public ::testing::TestWithParam<RouteCase> {};
 
 TEST_P(Routing, PraiseThenTheRightScreenAfterSeventyFiveFrames) {

@@ -26,6 +26,10 @@ struct DialogCase {
   double after;      // currentscore after yes
 };
 
+void PrintTo(const DialogCase& c, std::ostream* os) {
+  *os << "level " << c.level << ", score " << c.score;
+}
+
 class Dialog : public ::testing::TestWithParam<DialogCase> {};
 
 // What the dialog says is what yes then does.
