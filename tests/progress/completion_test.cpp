@@ -141,4 +141,28 @@ TEST(Completion, ClearedBoardBringsTheContinueButton) {
   EXPECT_EQ(s.screen(), flow::level_screen_id(6));
 }
 
+TEST(Completion, NewHighestLevelIsWrittenAtTheTapAndAReplayWritesNothing) {
+  Sim s;
+  s.run("goto room_game_level_12\nset highestlevelplayed 30\nspawn continue_after_lvl 220 600\n"
+        "tapon continue_after_lvl\nframes 80");
+  EXPECT_FALSE(s.driver().storage().exists("hilvl.xyz"));
+
+  s.run("goto room_game_level_12\nset highestlevelplayed 11\nspawn continue_after_lvl 220 600\n"
+        "tapon continue_after_lvl");
+  EXPECT_EQ(s.driver().storage().read("hilvl.xyz", 64), "12");  // before the wait
+}
+
+// The clear's achievement step runs when the button comes, before its tap
+// counts the level.
+TEST(Completion, AchievementStepRunsAtTheClearBeforeTheCount) {
+  Sim s;
+  s.run("goto room_game_level_9\nset level10ach 0\nset norestart10 9\n"
+        "spawn continue_after_lvl 220 600");
+  EXPECT_EQ(s.st().level10ach, 1);
+  EXPECT_TRUE(s.driver().messages().shown().empty());
+  s.run("tapon continue_after_lvl\nspawn continue_after_lvl 220 600");
+  ASSERT_EQ(s.driver().messages().shown().size(), 1u);
+  EXPECT_EQ(s.driver().messages().shown()[0], "Achievement Earned: 10 Levels without a Restart!");
+}
+
 }  // namespace

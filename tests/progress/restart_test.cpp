@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "flow/screens.h"
 #include "progress/progress.h"
 #include "../support/progress.h"
@@ -156,6 +158,29 @@ TEST(RestartYes, WithoutALevelControllerStillAnswers) {
   EXPECT_EQ(s.count("restartyesno"), 0);
   s.run("tapon restartlevel\ntapon restartyes");
   EXPECT_EQ(s.screen(), flow::kHighscore);
+}
+
+// Only a paid restart feeds the restart achievements; the free one and the
+// end of a run leave them alone.
+TEST(RestartYes, OnlyAPaidRestartCountsTowardsTheRestartAchievements) {
+  for (auto [level, score, counted] : {std::tuple{7, 35, 1}, {1, 40, 0}, {7, 34, 0}}) {
+    Sim s;
+    s.run("set restartach25 3\nset restartach100 3");
+    open_dialog(s, level, score);
+    s.run("tapon restartyes");
+    EXPECT_EQ(s.st().restartach25, 3 + counted) << level << " " << score;
+    EXPECT_EQ(s.st().restartach100, 3 + counted) << level << " " << score;
+  }
+}
+
+TEST(RestartYes, EndOfRunPutsTheBestScoreInTheTable) {
+  Sim s;
+  s.run("set highestscore 120");
+  open_dialog(s, 9, 20);
+  s.run("tapon restartyes\nframes 1");
+  ASSERT_FALSE(s.st().scores.empty());
+  EXPECT_EQ(s.st().scores[0], 120);
+  for (double v : s.st().scores) EXPECT_NE(v, 20);
 }
 
 }  // namespace
