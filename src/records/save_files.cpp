@@ -156,10 +156,16 @@ AchievementRead read_achievement_file(std::string_view bytes) {
 // ---- high-score file ----
 
 std::string highscore_file(const std::vector<double>& scores) {
-  std::string out = "[" + std::string(kHighscoreSection) + "]\n";
+  // Appended piece by piece: GCC 12 misreads chained string additions here.
+  std::string out = "[";
+  out.append(kHighscoreSection);
+  out += "]\n";
   for (int i = 0; i < kPlaces; ++i) {
     const auto u = static_cast<std::size_t>(i);
-    out += std::to_string(i) + "=" + format_whole(u < scores.size() ? scores[u] : 0) + "\n";
+    out += std::to_string(i);
+    out += '=';
+    out += format_whole(u < scores.size() ? scores[u] : 0);
+    out += '\n';
   }
   return out;
 }
