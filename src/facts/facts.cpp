@@ -1,9 +1,238 @@
 #include "facts/facts.h"
 
+#include <charconv>
+
+#include "engine/world.h"
+#include "flow/game.h"
+#include "flow/screens.h"
+#include "state/game_state.h"
+
 namespace facts {
 
-std::optional<std::string> load_facts(const std::string&) { return std::nullopt; }
-void register_kinds(engine::KindRegistry&) {}
-engine::ScreenDef fact_screen() { return {"room_fact", "bg_fact", {}, {}}; }
+namespace {
+
+using engine::World;
+
+std::vector<Fact>& loaded() {
+  static std::vector<Fact> facts;
+  return facts;
+}
+
+std::string at(const std::string& path, int line) { return path + ":" + std::to_string(line) + ": "; }
+
+bool plain_ascii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c < 0x20 || c > 0x7E) return false;
+  return true;
+}
+
+// "fact N" with N in decimal; -1 when the line is no block header.
+int header_number(std::string_view line) {
+  constexpr std::string_view prefix = "fact ";
+  if (!line.starts_with(prefix)) return -1;
+  line.remove_prefix(prefix.size());
+  int n = -1;
+  const auto r = std::from_chars(line.data(), line.data() + line.size(), n);
+  if (r.ec != std::errc() || r.ptr != line.data() + line.size() || line.empty()) return -1;
+  return n;
+}
+
+// Statement lines run from line 2 without a gap and take two to four lines.
+std::optional<std::string> check_statement(const Fact& f) {
+  int used = 0;
+  for (int k = 1; k < 5; ++k) {
+    if (blank(f.lines[static_cast<std::size_t>(k)])) continue;
+    if (used != k - 1) return "the statement must start on line 2 and leave no blank line inside";
+    used = k;
+  }
+  if (used < 2) return "a statement takes two to four lines";
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool blank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
+
+std::variant<std::vector<Fact>, std::string> parse_facts(std::string_view text,
+                                                         const std::string& path) {
+  std::vector<Fact> out;
+  Fact current;
+  int in_block = -1;  // lines of the current block read so far, -1 between blocks
+  int block_start = 0;
+  int line_no = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++line_no;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+
+    const int n = static_cast<int>(out.size());
+    if (in_block < 0) {
+      if (line.starts_with('#')) continue;
+      const int number = header_number(line);
+      if (number < 0) return at(path, line_no) + "expected \"fact " + std::to_string(n) + "\"";
+      if (number != n || n >= kFactCount)
+        return at(path, line_no) + "expected \"fact " + std::to_string(n) + "\" (facts are numbered 0 to " +
+               std::to_string(kFactCount - 1) + " in order), found \"" + std::string(line) + "\"";
+      in_block = 0;
+      block_start = line_no;
+      continue;
+    }
+
+    const std::string where = at(path, line_no) + "fact " + std::to_string(n) + ": ";
+    if (!plain_ascii(line)) return where + "only plain printable ASCII is allowed";
+    if (line.size() > kMaxLineLength)
+      return where + "line " + std::to_string(in_block + 1) + " is longer than " +
+             std::to_string(kMaxLineLength) + " characters";
+    if (in_block == 0 && line != "FACT:") return where + "line 1 must be \"FACT:\"";
+    current.lines[static_cast<std::size_t>(in_block)] = std::string(line);
+    if (++in_block == 5) {
+      if (auto err = check_statement(current)) return where + *err;
+      out.push_back(current);
+      current = Fact{};
+      in_block = -1;
+    }
+  }
+  if (in_block >= 0)
+    return at(path, block_start) + "fact " + std::to_string(out.size()) +
+           ": the file ends before its five lines";
+  if (static_cast<int>(out.size()) != kFactCount)
+    return at(path, line_no) + "expected " + std::to_string(kFactCount) + " facts, found " +
+           std::to_string(out.size());
+  return out;
+}
+
+std::optional<std::string> load_facts(const std::string& assets_dir) {
+  const std::string path = assets_dir + "/facts/facts.txt";
+  const auto text = flow::read_text_file(path);
+  if (!text) return path + ": cannot read the fact file";
+  auto parsed = parse_facts(*text, path);
+  if (auto* err = std::get_if<std::string>(&parsed)) return *err;
+  loaded() = std::move(std::get<std::vector<Fact>>(parsed));
+  return std::nullopt;
+}
+
+const std::vector<Fact>& table() { return loaded(); }
+
+namespace {
+
+void show_fact(state::GameState& st, int index) {
+  const auto& facts = table();
+  if (index < 0 || index >= static_cast<int>(facts.size())) return;
+  for (int k = 1; k <= 5; ++k) *st.factline(k) = facts[static_cast<std::size_t>(index)].lines[k - 1];
+}
+
+// Picks a fact when created and draws it, outlined, every frame.
+class AdDrawTextfact : public engine::Entity {
+ public:
+  void on_created(World& w) override {
+    state::GameState& st = state::of(w);
+    show_fact(st, 0);
+    st.g = w.random().play().uniform(0, kFactCount);
+    // The one value past the table keeps fact 0, so fact 0 comes up twice as often.
+    if (st.g < kFactCount) show_fact(st, static_cast<int>(st.g));
+  }
+
+  void on_draw(World& w, engine::DrawList& out) override {
+    state::GameState& st = state::of(w);
+    struct Copy {
+      double x, dy;
+      std::uint32_t colour;
+    };
+    // Four white copies around the magenta one make the outline.
+    constexpr Copy kCopies[] = {{224, 4, 0xFFFFFF}, {224, 0, 0xFFFFFF}, {220, 0, 0xFFFFFF},
+                                {220, 4, 0xFFFFFF}, {222, 2, 0xFF00FF}};
+    for (const Copy& c : kCopies)
+      for (int k = 1; k <= 5; ++k) {
+        const std::string& line = *st.factline(k);
+        if (blank(line)) continue;
+        w.draw_text(out, line, c.x, 240 + 40 * (k - 1) + c.dy, flow::font_x_size18,
+                    engine::Colour::rgb(c.colour));
+      }
+  }
+};
+
+class NextFact : public engine::Entity {
+ public:
+  void on_tap(World& w) override {
+    w.remove_all(w.kinds().id("ad_draw_textfact"));
+    w.create("ad_draw_textfact", 0, 0);
+  }
+};
+
+// The continue button: locked while its three frames play, then it leads
+// on to the level queued in nextlevel.
+class AdClose : public engine::Entity {
+ public:
+  void on_created(World& w) override {
+    state::of(w).adpause = 0;
+    frame = 0;
+    speed = 0;
+    w.set_timer(*this, 7, 25);
+  }
+
+  void on_timer(World& w, int k) override {
+    if (k == 7) {
+      frame = 1;
+      w.set_timer(*this, 8, 25);
+    } else if (k == 8) {
+      frame = 2;
+      w.set_timer(*this, 0, 1);
+    } else if (k == 0) {
+      state::of(w).adpause = 1;
+    }
+  }
+
+  void on_tap(World& w) override {
+    state::GameState& st = state::of(w);
+    if (st.adpause == 0) return;
+    st.gameinplay = 1;
+    flow::go_by_id(w, static_cast<int>(st.nextlevel));
+  }
+
+  // The banner belongs to this screen alone.
+  void on_screen_end(World& w) override {
+    if (engine::Banner* banner = w.services().banner) banner->hide(0);
+  }
+};
+
+// Centres the banner across the bottom of the interface area and shows it.
+class AdComputer : public engine::Entity {
+ public:
+  void on_created(World& w) override {
+    engine::Banner* banner = w.services().banner;
+    if (!banner) return;
+    state::GameState& st = state::of(w);
+    const engine::Size area = banner->interface_size();
+    const engine::Size size = banner->banner_size(0);
+    st.ad_x = area.width / 2 - size.width / 2;
+    st.ad_y = area.height - size.height;
+    banner->show(0, st.ad_x, st.ad_y);
+  }
+};
+
+}  // namespace
+
+void register_kinds(engine::KindRegistry& kinds) {
+  kinds.add<AdDrawTextfact>({.name = "ad_draw_textfact", .area = engine::Rect{}, .layer = 10});
+  kinds.add<NextFact>({.name = "nextfact", .sprite = "spr_btn_nextfact", .layer = 20});
+  kinds.add<AdClose>({.name = "ad_close", .sprite = "spr_ad_exit", .layer = 20});
+  kinds.add<AdComputer>({.name = "adcomputer", .area = engine::Rect{}});
+}
+
+engine::ScreenDef fact_screen() {
+  // The buttons keep clear of the banner along the bottom 50 pixels.
+  return {"room_fact",
+          "bg_fact",
+          {{"ad_draw_textfact", 0, 0},
+           {"nextfact", 220, 560},
+           {"ad_close", 220, 660},
+           {"adcomputer", 0, 0},
+           {"t_checker_start", 0, 0}},
+          {}};
+}
 
 }  // namespace facts

@@ -1,9 +1,150 @@
 #include "flow/menu.h"
 
+#include "engine/world.h"
+#include "flow/screens.h"
+#include "records/records.h"
+#include "state/game_state.h"
+
 namespace flow {
 
-void register_menu_kinds(engine::KindRegistry&) {}
-engine::ScreenDef menu_screen() { return {"room_menu", "bg_menu", {}, {}}; }
-engine::ScreenDef game_won_screen() { return {"room_gamewon", "", {}, {}}; }
+namespace {
+
+using engine::World;
+
+constexpr int kButtonLayer = 20;
+
+void play_sound(World& w, const char* name, bool loop, int priority) {
+  if (engine::Audio* audio = w.services().audio) audio->play(name, loop, priority);
+}
+
+// Play. Entering the menu starts a new run from here.
+class MenuGotoGame : public engine::Entity {
+ public:
+  void on_created(World& w) override {
+    if (engine::Power* power = w.services().power) power->disable_power_save();
+    state::GameState& st = state::of(w);
+    st.nextlevel = level_screen_id(1);
+    st.gameinplay = 0;
+    st.currentscore = 0;
+    st.highestscore = 0;
+    st.highestlevelplayed = 0;
+    records::script_high_level_load(w);
+  }
+  void on_tap(World& w) override {
+    go_by_id(w, kFactScreen);
+    play_sound(w, "sound_applause", false, 0);
+  }
+};
+
+class MenuGotoLevel : public engine::Entity {
+ public:
+  void on_created(World& w) override {
+    state::GameState& st = state::of(w);
+    st.nextlevel = level_screen_id(1);
+    st.gameinplay = 1;
+    st.currentscore = 0;
+    st.highestscore = 0;
+  }
+  void on_tap(World& w) override { go_by_id(w, kLevelSelect); }
+};
+
+class MenuGotoScores : public engine::Entity {
+ public:
+  void on_tap(World& w) override { go_by_id(w, kHighscore); }
+};
+
+// Starts the music once; later screens with one of these leave it running.
+class SoundComputer : public engine::Entity {
+ public:
+  void on_created(World& w) override {
+    engine::Audio* audio = w.services().audio;
+    if (audio && !audio->is_playing("x2")) audio->play("x2", true, 10);
+  }
+};
+
+class ExitGame : public engine::Entity {
+ public:
+  void on_tap(World& w) override { w.quit(); }
+};
+
+class RestartGame : public engine::Entity {
+ public:
+  void on_tap(World& w) override { w.restart_game(); }
+};
+
+template <int SpeedTenths>
+class Animated : public engine::Entity {
+ public:
+  void on_created(World&) override {
+    frame = 0;
+    speed = SpeedTenths / 10.0;
+  }
+};
+
+class GameWinAnimBg : public Animated<5> {
+ public:
+  void on_tap(World& w) override { w.goto_screen("room_menu"); }
+};
+
+// The speaker: frame 0 while the sound is on, frame 1 while muted. The
+// choice lives in the audio service, so it outlasts the screen.
+class SoundToggle : public engine::Entity {
+ public:
+  void on_created(World& w) override { show(w); }
+  void on_tap(World& w) override {
+    if (engine::Audio* audio = w.services().audio) audio->set_muted(!audio->muted());
+    show(w);
+  }
+
+ private:
+  void show(World& w) {
+    engine::Audio* audio = w.services().audio;
+    frame = audio && audio->muted() ? 1 : 0;
+    speed = 0;
+  }
+};
+
+}  // namespace
+
+void register_menu_kinds(engine::KindRegistry& kinds) {
+  kinds.add<MenuGotoGame>({.name = "menu_gotogame", .sprite = "spr_btn_play", .layer = kButtonLayer});
+  kinds.add<MenuGotoLevel>(
+      {.name = "menu_gotolevel", .sprite = "spr_btn_gotolevel", .layer = kButtonLayer});
+  kinds.add<MenuGotoScores>(
+      {.name = "menu_gotoscores", .sprite = "spr_btn_scores", .layer = kButtonLayer});
+  kinds.add<SoundComputer>({.name = "sound_computer", .area = engine::Rect{}});
+  kinds.add<ExitGame>({.name = "exitgame", .sprite = "spr_btn_exit", .layer = kButtonLayer});
+  kinds.add<RestartGame>({.name = "restart", .sprite = "spr_btn_restartgame", .layer = kButtonLayer});
+  kinds.add<Animated<5>>({.name = "header", .sprite = "spr_header", .area = engine::Rect{}, .layer = 10});
+  kinds.add<Animated<5>>({.name = "tagline", .sprite = "spr_tagline", .area = engine::Rect{}, .layer = 10});
+  kinds.add<Animated<1>>({.name = "tagline2", .sprite = "spr_tagline2", .area = engine::Rect{}, .layer = 10});
+  kinds.add<GameWinAnimBg>(
+      {.name = "gamewinanimbg", .sprite = "GameWinAnimationBackground", .layer = -10});
+  kinds.add<SoundToggle>({.name = "sound_toggle", .sprite = "spr_btn_sound", .layer = kButtonLayer});
+}
+
+engine::ScreenDef menu_screen() {
+  // The loaders come first, so the saves are read before anything else runs.
+  return {"room_menu",
+          "bg_menu",
+          {{"achivement_computer", 0, 0},
+           {"initialize_highscores", 0, 0},
+           {"sound_computer", 0, 0},
+           {"header", 10, 24},
+           {"tagline", 20, 184},
+           {"tagline2", 20, 236},
+           {"menu_gotogame", 220, 344},
+           {"menu_gotolevel", 220, 436},
+           {"menu_gotoscores", 220, 516},
+           {"ach_page", 220, 596},
+           {"exitgame", 220, 684},
+           {"sound_toggle", 400, 756},
+           {"t_checker_start", 0, 0}},
+          {}};
+}
+
+engine::ScreenDef game_won_screen() {
+  return {"room_gamewon", "", {{"gamewinanimbg", 0, 0}, {"t_checker_start", 0, 0}}, {}};
+}
 
 }  // namespace flow
