@@ -1,5 +1,6 @@
 #include "facts/facts.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/world.h"
@@ -72,11 +73,14 @@ std::variant<std::vector<Fact>, std::string> parse_facts(std::string_view text,
     const int n = static_cast<int>(out.size());
     if (in_block < 0) {
       if (line.starts_with('#')) continue;
+      if (blank(line))
+        return at(path, line_no) + "blank line between facts (each fact is exactly five lines)";
+      if (n >= kFactCount)
+        return at(path, line_no) + "more than " + std::to_string(kFactCount) + " facts";
       const int number = header_number(line);
-      if (number < 0) return at(path, line_no) + "expected \"fact " + std::to_string(n) + "\"";
-      if (number != n || n >= kFactCount)
-        return at(path, line_no) + "expected \"fact " + std::to_string(n) + "\" (facts are numbered 0 to " +
-               std::to_string(kFactCount - 1) + " in order), found \"" + std::string(line) + "\"";
+      if (number != n)
+        return at(path, line_no) + "expected \"fact " + std::to_string(n) + "\", found \"" +
+               std::string(line) + "\"";
       in_block = 0;
       block_start = line_no;
       continue;
@@ -100,7 +104,7 @@ std::variant<std::vector<Fact>, std::string> parse_facts(std::string_view text,
     return at(path, block_start) + "fact " + std::to_string(out.size()) +
            ": the file ends before its five lines";
   if (static_cast<int>(out.size()) != kFactCount)
-    return at(path, line_no) + "expected " + std::to_string(kFactCount) + " facts, found " +
+    return at(path, std::max(line_no, 1)) + "expected " + std::to_string(kFactCount) + " facts, found " +
            std::to_string(out.size());
   return out;
 }
