@@ -53,6 +53,19 @@ class MenuGotoScores : public engine::Entity {
   void on_tap(World& w) override { go_by_id(w, kHighscore); }
 };
 
+// Runs the saves' loaders when the game has just started (at launch and
+// after a full restart, both with a fresh record). A later visit to the
+// menu keeps what play has changed since the last save.
+class MenuStartup : public engine::Entity {
+ public:
+  void on_created(World& w) override {
+    state::GameState& st = state::of(w);
+    // Each loader fills its part of the record, so an empty one has not run.
+    if (st.acharray.empty()) w.create("achivement_computer", 0, 0);
+    if (st.scores.empty()) w.create("initialize_highscores", 0, 0);
+  }
+};
+
 // Starts the music once; later screens with one of these leave it running.
 class SoundComputer : public engine::Entity {
  public:
@@ -112,6 +125,7 @@ void register_menu_kinds(engine::KindRegistry& kinds) {
       {.name = "menu_gotolevel", .sprite = "spr_btn_gotolevel", .layer = kButtonLayer});
   kinds.add<MenuGotoScores>(
       {.name = "menu_gotoscores", .sprite = "spr_btn_scores", .layer = kButtonLayer});
+  kinds.add<MenuStartup>({.name = "menu_startup", .area = engine::Rect{}});
   kinds.add<SoundComputer>({.name = "sound_computer", .area = engine::Rect{}});
   kinds.add<ExitGame>({.name = "exitgame", .sprite = "spr_btn_exit", .layer = kButtonLayer});
   kinds.add<RestartGame>({.name = "restart", .sprite = "spr_btn_restartgame", .layer = kButtonLayer});
@@ -127,8 +141,7 @@ engine::ScreenDef menu_screen() {
   // The loaders come first, so the saves are read before anything else runs.
   return {"room_menu",
           "bg_menu",
-          {{"achivement_computer", 0, 0},
-           {"initialize_highscores", 0, 0},
+          {{"menu_startup", 0, 0},
            {"sound_computer", 0, 0},
            {"header", 10, 24},
            {"tagline", 20, 184},

@@ -109,9 +109,10 @@ TEST(FactScreen, EachEntryDrawsAnewAndLocksAgain) {
   Sim s;
   s.run("goto room_fact\nframes 60");
   ASSERT_EQ(s.st().adpause, 1);
+  s.run("goto room_game_highscore");
   engine::Random probe = s.world().random().play();
   const int expected = probe.uniform(0, 51);
-  s.run("goto room_menu\ngoto room_fact");
+  s.run("goto room_fact");
   EXPECT_EQ(s.st().adpause, 0);
   EXPECT_EQ(s.st().g, expected);
   EXPECT_EQ(s.first("ad_close")->frame, 0);
