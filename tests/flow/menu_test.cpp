@@ -144,3 +144,40 @@ TEST(GameWon, AnimatesAndATapGoesStraightToANewRunOnTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Menu, HighestLevelIsReadFromItsFileOnEveryEntry) {
+  struct Case {
+    const char* file;  // nullptr: no file
+    double highest;
+  };
+  for (const Case c : {Case{nullptr, 0}, Case{"12", 12}}) {
+    TempDir dir;
+    if (c.file) std::ofstream(dir.file("hilvl.xyz")) << c.file;
+    Sim s(1, dir.path().string());
+    EXPECT_EQ(s.st().highestlevelplayed, c.highest) << (c.file ? c.file : "no file");
+    s.run("set highestlevelplayed 30\ngoto room_gamewon\ntapon gamewinanimbg");
+    EXPECT_EQ(s.st().highestlevelplayed, c.highest) << "read again";
+  }
+}
+
+// The saves are read when the game starts; a later visit to the menu keeps
+// what play changed since the last save, and a full restart reads them anew.
+TEST(Menu, SavesAreLoadedAtStartAndAfterAFullRestartOnly) {
+  Sim s;
+  ASSERT_EQ(s.st().scores.size(), 11u);
+  ASSERT_EQ(s.st().norestart10, 1);
+  s.run("set norestart10 6\nset level20ach 1\nset scores[0] 99\nset achievement7 4");
+  s.run("goto room_gamewon\ntapon gamewinanimbg");
+  ASSERT_EQ(s.screen(), "room_menu");
+  EXPECT_EQ(s.st().norestart10, 6);
+  EXPECT_EQ(s.st().level20ach, 1);
+  EXPECT_EQ(s.st().scores[0], 99);
+  s.run("spawn restart 220 400\ntapon restart");
+  EXPECT_EQ(s.st().norestart10, 1);
+  EXPECT_EQ(s.st().level20ach, 0);
+  EXPECT_EQ(s.st().scores[0], 0);
+}
+
+}  // namespace
