@@ -155,4 +155,48 @@ TEST(Tutorial, LevelThreeBlocksRestartUntilTheFingerGoes) {
   EXPECT_EQ(s.st().restarttutorialcheck, 0) << "only level 3 has start code";
 }
 
+// The level as its file lays it out; the overlay is added where the file
+// has none yet, so the overlay's own rules are tested either way.
+void open_level(Sim& s, int level) {
+  s.run("goto " + flow::level_screen_name(level));
+  if (s.count("tut_next_lvl1") == 0) {
+    if (level == 3) s.run("spawn pointing_finger 300 700");
+    s.run("spawn tut_next_lvl1 0 0");
+  }
+  s.run("frames 1");
+}
+
+constexpr const char* kRestartButton = "370 772";
+
+TEST(Tutorial, RestartIsHiddenWhileTheOverlayIsUpAndBackOnceItGoes) {
+  for (int level : {1, 2, 4, 10, 20}) {
+    SCOPED_TRACE(level);
+    Sim s;
+    open_level(s, level);
+    ASSERT_EQ(s.count("restartlevel"), 1);
+    EXPECT_FALSE(s.first("restartlevel")->visible);
+    s.run(std::string("tap ") + kRestartButton);  // falls on the overlay only
+    EXPECT_EQ(s.count("restartyesno"), 0);
+    EXPECT_EQ(s.count("tut_next_lvl1"), 0);
+    EXPECT_TRUE(s.first("restartlevel")->visible);
+    s.run(std::string("tap ") + kRestartButton);
+    EXPECT_EQ(s.count("restartyesno"), 1) << "the button works at once";
+  }
+}
+
+TEST(Tutorial, LevelThreeShowsRestartButBlocksItUntilTheOverlayGoes) {
+  Sim s;
+  open_level(s, 3);
+  ASSERT_EQ(s.count("restartlevel"), 1);
+  EXPECT_TRUE(s.first("restartlevel")->visible);
+  EXPECT_EQ(s.st().restarttutorialcheck, 1);
+  // The tap reaches the button first (it is older), then the overlay.
+  s.run(std::string("tap ") + kRestartButton);
+  EXPECT_EQ(s.count("restartyesno"), 0) << "blocked while the finger stands";
+  EXPECT_EQ(s.count("tut_next_lvl1"), 0);
+  EXPECT_EQ(s.st().restarttutorialcheck, 0);
+  s.run(std::string("tap ") + kRestartButton);
+  EXPECT_EQ(s.count("restartyesno"), 1);
+}
+
 }  // namespace
