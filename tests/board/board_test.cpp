@@ -250,7 +250,7 @@ TEST(Controller, ReentryClearsTheLatchAndLeavesNoScore) {
   EXPECT_EQ(s.st().destroyredbush, 0);
   EXPECT_EQ(s.st().redbushalreadychecked, 0);
   EXPECT_EQ(s.st().gameinplay, 1);
-  s.world().goto_screen("room_menu");
+  s.world().goto_screen("room_fact");
   EXPECT_EQ(s.st().currentscore, score);  // leaving with blocks left adds nothing
 }
 
