@@ -4,8 +4,11 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -228,6 +231,7 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
       game.launch();
 
       bool dirty = true;
+      bool report_first_frame = std::getenv("TUVIS_REPORT_FIRST_FRAME") != nullptr;
       Uint64 next = SDL_GetTicks64();
       std::uint64_t frame_index = 0;
       const Uint64 start = next;
@@ -282,6 +286,13 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
           window.shown = game.world().last_draw();
           window.present(window.shown);
           dirty = false;
+          if (report_first_frame) {
+            // For start-up measurements: the monotonic clock at the first frame shown.
+            timespec ts{};
+            clock_gettime(CLOCK_MONOTONIC, &ts);
+            std::fprintf(stderr, "tuvis: first frame at %lld.%09ld\n", (long long)ts.tv_sec, ts.tv_nsec);
+            report_first_frame = false;
+          }
         }
       }
       window.painter.reset();
