@@ -1,12 +1,13 @@
 # What `cmake --install` lays out, and the Debian package CPack makes of it.
 #
-#   bin/tuvis, bin/tuvis-sim
+#   bin/tuvis, bin/tuvis-sim                 games/ in the Debian package
 #   share/tuvis/assets/                      everything the game loads
 #   share/applications/<id>.desktop          launcher
 #   share/metainfo/<id>.metainfo.xml         software-centre entry
 #   share/icons/hicolor/<n>x<n>/apps/tuvis.png, scalable/apps/tuvis.svg
 #   share/man/man6/tuvis.6.gz, tuvis-sim.6.gz
 #   share/doc/tuvis/copyright, changelog.Debian.gz
+#   share/lintian/overrides/tuvis            the checker's tags we accept, and why
 #
 # The executables find share/tuvis/assets from their own folder, so the tree
 # works under any prefix (see src/platform/common/paths.cpp).
@@ -16,24 +17,22 @@ include(GNUInstallDirs)
 # Who ships the game. The addresses hang off one domain; the reserved
 # .example one stands in until the studio's own is set here.
 set(TUVIS_STUDIO "Tuvis Developers" CACHE STRING "Who makes the game and its package")
-set(TUVIS_DOMAIN "tuvis.example" CACHE STRING "The studio's internet domain")
-set(TUVIS_STUDIO_EMAIL "dev@${TUVIS_DOMAIN}" CACHE STRING "The package maintainer's address")
-set(TUVIS_WEBSITE "https://${TUVIS_DOMAIN}" CACHE STRING
-  "The game's home page; data/screenshots/ is published under <page>/screenshots")
+set(TUVIS_DOMAIN "tuvis.example" CACHE STRING
+  "The studio's internet domain: mail, home page, screenshots and the software-centre id")
+set(TUVIS_MAINTAINER "${TUVIS_STUDIO} <dev@${TUVIS_DOMAIN}>")
+set(TUVIS_WEBSITE "https://${TUVIS_DOMAIN}")
+# data/screenshots/ is published here.
+set(TUVIS_SCREENSHOT_URL "${TUVIS_WEBSITE}/screenshots")
 string(REPLACE "." ";" _domain_parts "${TUVIS_DOMAIN}")
 list(REVERSE _domain_parts)
 list(JOIN _domain_parts "." _reversed_domain)
-set(TUVIS_APP_ID "${_reversed_domain}.savethetuvis" CACHE STRING
-  "Software-centre id (reverse domain name); also names the .desktop file")
-set(TUVIS_SPDX_LICENSE "LicenseRef-proprietary AND OFL-1.1" CACHE STRING
-  "The licence of what ships, as an SPDX expression")
+set(TUVIS_APP_ID "${_reversed_domain}.savethetuvis")
+set(TUVIS_SPDX_LICENSE "LicenseRef-proprietary AND OFL-1.1")
 # Debian keeps games in /usr/games: the package build sets this to "games".
 # The data stays in share/tuvis, which is ../share/tuvis from either folder.
 set(TUVIS_INSTALL_BINDIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING
   "Where the executables go, relative to the prefix")
 set(TUVIS_DEB_RELEASE 1)
-set(TUVIS_MAINTAINER "${TUVIS_STUDIO} <${TUVIS_STUDIO_EMAIL}>")
-set(TUVIS_SCREENSHOT_URL "${TUVIS_WEBSITE}/screenshots")
 
 set(tuvis_data ${PROJECT_SOURCE_DIR}/data)
 set(tuvis_gen ${PROJECT_BINARY_DIR}/data)
@@ -85,7 +84,6 @@ configure_file(${tuvis_data}/copyright.in ${tuvis_gen}/copyright @ONLY)
 # Man pages and the changelog ship compressed, reproducibly (no name, no
 # time stamp in the gzip header).
 find_program(TUVIS_GZIP gzip REQUIRED)
-set(tuvis_gzipped)
 foreach(doc man/tuvis.6 man/tuvis-sim.6 changelog.Debian)
   get_filename_component(_name ${doc} NAME)
   execute_process(COMMAND ${TUVIS_GZIP} -9 -n -c ${tuvis_data}/${doc}
