@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/sim.h"
@@ -44,7 +46,14 @@ Ran shell(const std::string& command) {
   return r;
 }
 
-std::string q(const fs::path& p) { return "'" + p.string() + "'"; }
+// Joins pieces of text; GCC 12 sees false overlaps in chained operator+.
+std::string join(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view p : parts) s += p;
+  return s;
+}
+
+std::string q(const fs::path& p) { return join({"'", p.string(), "'"}); }
 
 std::string read_all(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -79,8 +88,8 @@ std::map<std::string, std::string> desktop_entry(const fs::path& p) {
 class InstalledTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    const Ran r = shell(std::string(q(TUVIS_CMAKE_COMMAND)) + " --install " + q(TUVIS_BINARY_DIR) +
-                        " --prefix " + q(prefix()) + " 2>&1");
+    const Ran r = shell(join({q(TUVIS_CMAKE_COMMAND), " --install ", q(TUVIS_BINARY_DIR),
+                              " --prefix ", q(prefix()), " 2>&1"}));
     ASSERT_EQ(r.status, 0) << r.out;
   }
   fs::path prefix() const { return root_.path() / "prefix"; }
@@ -123,8 +132,8 @@ TEST_F(InstalledTree, DesktopLauncherPointsAtInstalledGameAndIcons) {
 
   // The launcher and the software-centre entry must name each other.
   const std::string meta = read_all(share() / "metainfo" / (id + ".metainfo.xml"));
-  EXPECT_NE(meta.find("<id>" + id + "</id>"), std::string::npos);
-  EXPECT_NE(meta.find("<launchable type=\"desktop-id\">" + id + ".desktop</launchable>"),
+  EXPECT_NE(meta.find(join({"<id>", id, "</id>"})), std::string::npos);
+  EXPECT_NE(meta.find(join({"<launchable type=\"desktop-id\">", id, ".desktop</launchable>"})),
             std::string::npos);
 
   struct stat st {};
@@ -133,7 +142,7 @@ TEST_F(InstalledTree, DesktopLauncherPointsAtInstalledGameAndIcons) {
 
   const fs::path hicolor = share() / "icons" / "hicolor";
   for (std::uint32_t size : {16u, 32u, 48u, 64u, 128u, 256u, 512u}) {
-    const std::string dir = std::to_string(size) + "x" + std::to_string(size);
+    const std::string dir = join({std::to_string(size), "x", std::to_string(size)});
     const fs::path icon = hicolor / dir / "apps" / (keys["Icon"] + ".png");
     EXPECT_EQ(png_size(icon), std::make_pair(size, size)) << icon;
   }
@@ -164,8 +173,8 @@ TEST_F(InstalledTree, DriverPlaysALevelFromAnotherDirectory) {
               "screenshot shot.png\n"
               "quit\n";
   }
-  const Ran r = shell("cd " + q(cwd) + " && " + q(bin("tuvis-sim")) + " --seed 3 --save-dir " +
-                      q(cwd / "saves") + " --script play.txt 2>&1");
+  const Ran r = shell(join({"cd ", q(cwd), " && ", q(bin("tuvis-sim")), " --seed 3 --save-dir ",
+                            q(cwd / "saves"), " --script play.txt 2>&1"}));
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out,
             "{\"screen\":{\"id\":0,\"name\":\"room_menu\",\"frame\":0}}\n"
@@ -179,7 +188,7 @@ TEST_F(InstalledTree, DriverPlaysALevelFromAnotherDirectory) {
 TEST_F(InstalledTree, BothExecutablesStartAndKnowTheirVersion) {
   const fs::path cwd = elsewhere();
   for (const std::string app : {"tuvis", "tuvis-sim"}) {
-    const Ran r = shell("cd " + q(cwd) + " && " + q(bin(app)) + " --version 2>&1");
+    const Ran r = shell(join({"cd ", q(cwd), " && ", q(bin(app)), " --version 2>&1"}));
     EXPECT_EQ(r.status, 0) << app << ": " << r.out;
     EXPECT_EQ(r.out, app + " " TUVIS_VERSION "\n");
   }
