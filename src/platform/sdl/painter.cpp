@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace platform {
 
@@ -51,6 +52,24 @@ SDL_Rect Painter::to_screen(double x, double y, double w, double h) const {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+namespace {
+
+bool opaque(SDL_Surface* s) {
+  if (!s->format->Amask) return true;
+  if (SDL_MUSTLOCK(s)) return false;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 px = 0;
+      std::memcpy(&px, row + x * s->format->BytesPerPixel, std::min<int>(4, s->format->BytesPerPixel));
+      if ((px & s->format->Amask) != s->format->Amask) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 void Painter::evict_to_budget() {
   while (cache_bytes_ > kSpriteBudget && !sprite_cache_.empty()) {
     auto oldest = sprite_cache_.begin();
@@ -85,8 +104,10 @@ SDL_Texture* Painter::sprite_texture(int sprite, int frame) {
     bytes = std::size_t(w) * std::size_t(h) * 4;
     if (SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, w, h)) {
       tex = SDL_CreateTextureFromSurface(renderer_, surf);
+      // Fully opaque pictures (the backgrounds) need no blending, which
+      // spares the software renderer most of its work.
+      if (tex) SDL_SetTextureBlendMode(tex, opaque(surf) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_FreeSurface(surf);
-      if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
     SDL_RWclose(rw);
   }

@@ -167,6 +167,33 @@ void PanelMessageBox::show(std::string_view text) {
   }
 }
 
+// A GPU draws the frames when there is one. Where OpenGL itself is only a
+// software rasteriser (a virtual display, a machine without a GPU), SDL's
+// own software renderer does the same work for a fraction of the time and
+// memory.
+SDL_Renderer* create_renderer(SDL_Window* window) {
+  SDL_Renderer* r =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (r) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r, &info);
+    bool software_gl = false;
+    if (info.name && std::string(info.name).find("opengl") != std::string::npos) {
+      using GetString = const unsigned char* (*)(unsigned int);
+      auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+      const unsigned char* name = get ? get(0x1F01 /* GL_RENDERER */) : nullptr;
+      const std::string gl = name ? reinterpret_cast<const char*>(name) : "";
+      software_gl = gl.find("llvmpipe") != std::string::npos ||
+                    gl.find("softpipe") != std::string::npos ||
+                    gl.find("Software") != std::string::npos;
+    }
+    if (!software_gl) return r;
+    SDL_DestroyRenderer(r);
+  }
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 }  // namespace
 
 int run_window(const std::string& assets_dir, const std::string& save_dir) {
@@ -198,9 +225,7 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
     SDL_SetWindowIcon(sdl_window, icon);
     SDL_FreeSurface(icon);
   }
-  SDL_Renderer* renderer =
-      SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer) renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* renderer = create_renderer(sdl_window);
   if (!renderer) {
     std::fprintf(stderr, "tuvis: cannot draw: %s\n", SDL_GetError());
     SDL_DestroyWindow(sdl_window);
