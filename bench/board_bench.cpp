@@ -52,7 +52,12 @@ void BM_RemovalChain(benchmark::State& state) {
   }
   state.SetComplexityN(static_cast<std::int64_t>(side) * side);
 }
-BENCHMARK(BM_RemovalChain)->Arg(10)->Arg(30)->Arg(100)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RemovalChain)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(100)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_FullBoardFalling(benchmark::State& state) {
   Bench b;

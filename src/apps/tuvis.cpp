@@ -11,7 +11,8 @@
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-      std::printf("usage: tuvis\n  Starts Save the Tuvis. Keys: M mutes, F11 toggles fullscreen.\n");
+      std::printf(
+          "usage: tuvis\n  Starts Save the Tuvis. Keys: M mutes, F11 toggles fullscreen.\n");
       return 0;
     }
     if (!std::strcmp(argv[i], "--version")) {

@@ -17,7 +17,9 @@ void set_controller_timer(World& w, int timer, int frames) {
   if (Entity* c = w.first(w.kinds().id("game_computer"))) w.set_timer(*c, timer, frames);
 }
 
-bool play_on(World& w) { return state::of(w).gameinplay == 1; }
+bool play_on(World& w) {
+  return state::of(w).gameinplay == 1;
+}
 
 // Tiles and bombs: if there is room beneath, drop half a cell at once.
 void fall(World& w, Entity& e) {

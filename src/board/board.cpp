@@ -33,8 +33,8 @@ void register_kinds(engine::KindRegistry& kinds) {
 std::optional<std::string> level_screen(int level, const std::string& assets_dir,
                                         const engine::KindRegistry& kinds, engine::ScreenDef& out) {
   const std::string path = assets_dir + "/levels/level_" + std::to_string(level) + ".txt";
-  const LevelResult result = load_level_file(
-      path, level, [&](std::string_view kind) { return kinds.id(kind) >= 0; });
+  const LevelResult result =
+      load_level_file(path, level, [&](std::string_view kind) { return kinds.id(kind) >= 0; });
   if (const auto* err = std::get_if<LevelError>(&result)) return err->what();
   const LevelLayout& layout = std::get<LevelLayout>(result);
 
@@ -47,7 +47,8 @@ std::optional<std::string> level_screen(int level, const std::string& assets_dir
   // Bottom row first, so a column of falling blocks moves as one.
   for (int r = kRows - 1; r >= 0; --r)
     for (int c = 0; c < kColumns; ++c) {
-      const std::string_view kind = kind_of_cell(layout.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+      const std::string_view kind =
+          kind_of_cell(layout.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
       if (!kind.empty())
         out.placements.push_back({std::string(kind), kLeft + c * kCell, kTop + r * kCell});
     }
@@ -56,7 +57,8 @@ std::optional<std::string> level_screen(int level, const std::string& assets_dir
   out.placements.push_back({"t_checker_start", 0, 0});
   // Tutorial pieces come last: the overlay must follow the controller and
   // the restart button.
-  for (const Placement& p : layout.places) out.placements.push_back({p.kind, double(p.x), double(p.y)});
+  for (const Placement& p : layout.places)
+    out.placements.push_back({p.kind, double(p.x), double(p.y)});
   return std::nullopt;
 }
 

@@ -32,7 +32,9 @@ std::uint64_t splitmix(std::uint64_t& x) {
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
   return z ^ (z >> 31);
 }
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Random::seed_with(std::uint64_t seed) {
@@ -62,10 +64,14 @@ int Random::uniform(int lo, int hi) {
   return lo + static_cast<int>(v % span);
 }
 
-double Random::real() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+double Random::real() {
+  return static_cast<double>(next() >> 11) * 0x1.0p-53;
+}
 
 RandomSource::RandomSource(std::optional<std::uint64_t> fixed_seed)
-    : fixed_seed_(fixed_seed), play_(fixed_seed.value_or(1)), effects_(fixed_seed.value_or(1) ^ 0xEFFEC7) {}
+    : fixed_seed_(fixed_seed),
+      play_(fixed_seed.value_or(1)),
+      effects_(fixed_seed.value_or(1) ^ 0xEFFEC7) {}
 
 void RandomSource::seed_from_clock() {
   const std::uint64_t seed =

@@ -35,9 +35,9 @@ class Entity {
   std::uint64_t serial() const { return serial_; }
 
   bool visible = true;
-  int sprite = -1;      // sprite id, -1 for none
-  double frame = 0;     // sprite frame shown, fractional while animating
-  double speed = 0;     // sprite frames advanced per game frame
+  int sprite = -1;   // sprite id, -1 for none
+  double frame = 0;  // sprite frame shown, fractional while animating
+  double speed = 0;  // sprite frames advanced per game frame
 
   // Collision (and tap) area in screen pixels; empty when it has none.
   Rect area() const { return area_.moved(x_, y_); }

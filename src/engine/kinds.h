@@ -15,12 +15,12 @@ namespace engine {
 struct KindInfo {
   std::string name;
   std::function<std::unique_ptr<Entity>()> make;
-  std::string sprite;          // sprite shown from creation; "" for none
-  std::optional<Rect> area;    // relative area; default: the sprite's box
-  bool board = false;          // takes part in the board tests
-  bool solid = false;          // blocks the free test (board kinds only)
-  bool removable = true;       // point removals may take it
-  int layer = 0;               // drawing order: lower first
+  std::string sprite;        // sprite shown from creation; "" for none
+  std::optional<Rect> area;  // relative area; default: the sprite's box
+  bool board = false;        // takes part in the board tests
+  bool solid = false;        // blocks the free test (board kinds only)
+  bool removable = true;     // point removals may take it
+  int layer = 0;             // drawing order: lower first
 };
 
 class KindRegistry {

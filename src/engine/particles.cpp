@@ -25,8 +25,9 @@ void Particles::burst(Random& rng, BurstShape shape, BurstSize size, Colour colo
     const int n = static_cast<int>(10 * scale);
     for (int i = 0; i < n; ++i) {
       parts_.push_back({x + (rng.real() - 0.5) * 30 * scale, y + (rng.real() - 0.5) * 20 * scale,
-                        (rng.real() - 0.5) * 0.8, -(0.8 + rng.real() * 1.6), (4 + rng.real() * 4) * scale,
-                        0.25, -0.02, 14 + rng.uniform(0, 10), 0, colour, 0.7});
+                        (rng.real() - 0.5) * 0.8, -(0.8 + rng.real() * 1.6),
+                        (4 + rng.real() * 4) * scale, 0.25, -0.02, 14 + rng.uniform(0, 10), 0,
+                        colour, 0.7});
     }
   }
 }

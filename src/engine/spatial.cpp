@@ -14,7 +14,9 @@ void SpatialIndex::configure(double origin_x, double origin_y, double cell) {
 
 SpatialIndex::Range SpatialIndex::range(const Rect& r) const {
   // Half-open areas: the last bucket is the one holding the last point inside.
-  const auto lo = [&](double v, double o) { return static_cast<std::int64_t>(std::floor((v - o) / cell_)); };
+  const auto lo = [&](double v, double o) {
+    return static_cast<std::int64_t>(std::floor((v - o) / cell_));
+  };
   const auto hi = [&](double v, double o) {
     return static_cast<std::int64_t>(std::ceil((v - o) / cell_)) - 1;
   };

@@ -26,8 +26,7 @@ std::optional<std::string> SpriteBook::parse(std::string_view text, std::string_
     if (!(in >> s.name >> s.frames >> s.width >> s.height >> s.origin_x >> s.origin_y) ||
         s.frames < 1 || s.width < 1 || s.height < 1) {
       return std::string(file_name) + ":" + std::to_string(line_no) + ":" +
-             std::to_string(first + 1) +
-             ": expected 'name frames width height origin_x origin_y'";
+             std::to_string(first + 1) + ": expected 'name frames width height origin_x origin_y'";
     }
     if (by_name_.count(s.name))
       return std::string(file_name) + ":" + std::to_string(line_no) + ":1: duplicate sprite '" +

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-void Entity::on_draw(World& w, DrawList& out) { w.draw_self(*this, out); }
+void Entity::on_draw(World& w, DrawList& out) {
+  w.draw_self(*this, out);
+}
 
 World::World(const KindRegistry& kinds, const SpriteBook& sprites, Services services,
              RandomSource& random)
@@ -96,7 +98,9 @@ void World::restart_game() {
   if (depth_ == 0) settle();
 }
 
-void World::quit() { quit_ = true; }
+void World::quit() {
+  quit_ = true;
+}
 
 void World::switch_now(const Pending& p) {
   if (current_ >= 0) leave();
@@ -335,8 +339,8 @@ void World::draw_self(const Entity& e, DrawList& out) const {
   draw_sprite(e.sprite, static_cast<int>(std::floor(e.frame)), e.x(), e.y(), out);
 }
 
-void World::draw_text(DrawList& out, std::string text, double x, double y, int font,
-                      Colour colour, Align align) const {
+void World::draw_text(DrawList& out, std::string text, double x, double y, int font, Colour colour,
+                      Align align) const {
   DrawCmd c;
   c.type = DrawCmd::Type::text;
   c.text = std::move(text);

@@ -19,7 +19,9 @@ std::vector<Fact>& loaded() {
   return facts;
 }
 
-std::string at(const std::string& path, int line) { return path + ":" + std::to_string(line) + ": "; }
+std::string at(const std::string& path, int line) {
+  return path + ":" + std::to_string(line) + ": ";
+}
 
 bool plain_ascii(std::string_view s) {
   for (unsigned char c : s)
@@ -52,7 +54,9 @@ std::optional<std::string> check_statement(const Fact& f) {
 
 }  // namespace
 
-bool blank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
+bool blank(std::string_view line) {
+  return line.find_first_not_of(' ') == std::string_view::npos;
+}
 
 std::variant<std::vector<Fact>, std::string> parse_facts(std::string_view text,
                                                          const std::string& path) {
@@ -104,8 +108,8 @@ std::variant<std::vector<Fact>, std::string> parse_facts(std::string_view text,
     return at(path, block_start) + "fact " + std::to_string(out.size()) +
            ": the file ends before its five lines";
   if (static_cast<int>(out.size()) != kFactCount)
-    return at(path, std::max(line_no, 1)) + "expected " + std::to_string(kFactCount) + " facts, found " +
-           std::to_string(out.size());
+    return at(path, std::max(line_no, 1)) + "expected " + std::to_string(kFactCount) +
+           " facts, found " + std::to_string(out.size());
   return out;
 }
 
@@ -119,14 +123,17 @@ std::optional<std::string> load_facts(const std::string& assets_dir) {
   return std::nullopt;
 }
 
-const std::vector<Fact>& table() { return loaded(); }
+const std::vector<Fact>& table() {
+  return loaded();
+}
 
 namespace {
 
 void show_fact(state::GameState& st, int index) {
   const auto& facts = table();
   if (index < 0 || index >= static_cast<int>(facts.size())) return;
-  for (int k = 1; k <= 5; ++k) *st.factline(k) = facts[static_cast<std::size_t>(index)].lines[k - 1];
+  for (int k = 1; k <= 5; ++k)
+    *st.factline(k) = facts[static_cast<std::size_t>(index)].lines[k - 1];
 }
 
 // Picks a fact when created and draws it, outlined, every frame.
@@ -147,8 +154,11 @@ class AdDrawTextfact : public engine::Entity {
       std::uint32_t colour;
     };
     // Four white copies around the magenta one make the outline.
-    constexpr Copy kCopies[] = {{224, 4, 0xFFFFFF}, {224, 0, 0xFFFFFF}, {220, 0, 0xFFFFFF},
-                                {220, 4, 0xFFFFFF}, {222, 2, 0xFF00FF}};
+    constexpr Copy kCopies[] = {{224, 4, 0xFFFFFF},
+                                {224, 0, 0xFFFFFF},
+                                {220, 0, 0xFFFFFF},
+                                {220, 4, 0xFFFFFF},
+                                {222, 2, 0xFF00FF}};
     for (const Copy& c : kCopies)
       for (int k = 1; k <= 5; ++k) {
         const std::string& line = *st.factline(k);

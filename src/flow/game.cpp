@@ -70,6 +70,8 @@ std::optional<std::string> Game::load() {
   return std::nullopt;
 }
 
-void Game::launch() { world_->launch(kMenu); }
+void Game::launch() {
+  world_->launch(kMenu);
+}
 
 }  // namespace flow

@@ -20,8 +20,8 @@ namespace flow {
 class Game {
  public:
   struct Options {
-    std::string assets_dir;                 // folder holding sprites/, levels/, ...
-    std::optional<std::uint64_t> seed;      // replaces the clock where the game seeds
+    std::string assets_dir;             // folder holding sprites/, levels/, ...
+    std::optional<std::uint64_t> seed;  // replaces the clock where the game seeds
   };
   Game(engine::Services services, Options options);
   ~Game();

@@ -7,7 +7,9 @@
 
 namespace flow {
 
-std::string level_screen_name(int level) { return "room_game_level_" + std::to_string(level); }
+std::string level_screen_name(int level) {
+  return "room_game_level_" + std::to_string(level);
+}
 
 int level_of(std::string_view name) {
   constexpr std::string_view prefix = "room_game_level_";
@@ -20,7 +22,9 @@ int level_of(std::string_view name) {
   return n >= 1 && n <= kLevelCount ? n : 0;
 }
 
-int current_level(const engine::World& w) { return level_of(w.current_screen_name()); }
+int current_level(const engine::World& w) {
+  return level_of(w.current_screen_name());
+}
 
 void go_by_id(engine::World& w, int screen_id) {
   w.create("t_checker_end", 0, 0);

@@ -17,7 +17,9 @@ inline constexpr int kAchievements = 4;
 inline constexpr int kGameWon = 5;
 inline constexpr int kLevelCount = 100;
 
-constexpr int level_screen_id(int level) { return level + 5; }
+constexpr int level_screen_id(int level) {
+  return level + 5;
+}
 std::string level_screen_name(int level);
 // The level a screen name stands for, or 0 when it is no level screen.
 int level_of(std::string_view screen_name);

@@ -19,21 +19,81 @@ using engine::World;
 // Levels 1 to 75; the unplayed levels above reuse the first one's.
 constexpr std::array<std::string_view, 76> kPraise = {
     "",
-    "See! It's easy!", "Great!", "Good job!", "Excellent!", "Awesome!",
-    "Way to go!", "Keep it up!", "Sweet!", "Right on!", "Very Nice!",
-    "Woohoo!", "Great!", "Excellent!", "Good job!", "WoW!",
-    "Yeehaw!", "Awesome!", "Way to go!", "Keep it up!", "You Rock!",
-    "Sweet!", "Cool beans!", "Right on!", "Gnarley!", "A pro you are!",
-    "Yesssssss!", "Woohoo!", "Excellent!", "Good Job!", "Great!",
-    "Wow!", "You are good!", "Way to go!", "Yeehaw!", "Awesome!",
-    "Woohoo!", "You Rock!", "Very good!", "Keep it up!", "Sweet!",
-    "Nice!", "Beautiful job!", "Perfection!", "Excellent!", "Great!",
-    "Yesssssss!", "Awesome!", "Perfect!", "You rock!", "Cool!",
-    "Good Job!", "Woohoo!", "Keep it up!", "Nice!", "Sweet!",
-    "Perfection!", "Professional!", "Awesome!", "Way to go!", "Keep it up!",
-    "Getting close!", "Keep going!", "You Rock!", "Sweet!", "Excellent!",
-    "Almost there!", "Perfect again!", "Good job!", "That's Great!", "Very Nice!",
-    "Only a few more!", "You can do it!", "Way to go!", "Last one coming!", "Congratulations!",
+    "See! It's easy!",
+    "Great!",
+    "Good job!",
+    "Excellent!",
+    "Awesome!",
+    "Way to go!",
+    "Keep it up!",
+    "Sweet!",
+    "Right on!",
+    "Very Nice!",
+    "Woohoo!",
+    "Great!",
+    "Excellent!",
+    "Good job!",
+    "WoW!",
+    "Yeehaw!",
+    "Awesome!",
+    "Way to go!",
+    "Keep it up!",
+    "You Rock!",
+    "Sweet!",
+    "Cool beans!",
+    "Right on!",
+    "Gnarley!",
+    "A pro you are!",
+    "Yesssssss!",
+    "Woohoo!",
+    "Excellent!",
+    "Good Job!",
+    "Great!",
+    "Wow!",
+    "You are good!",
+    "Way to go!",
+    "Yeehaw!",
+    "Awesome!",
+    "Woohoo!",
+    "You Rock!",
+    "Very good!",
+    "Keep it up!",
+    "Sweet!",
+    "Nice!",
+    "Beautiful job!",
+    "Perfection!",
+    "Excellent!",
+    "Great!",
+    "Yesssssss!",
+    "Awesome!",
+    "Perfect!",
+    "You rock!",
+    "Cool!",
+    "Good Job!",
+    "Woohoo!",
+    "Keep it up!",
+    "Nice!",
+    "Sweet!",
+    "Perfection!",
+    "Professional!",
+    "Awesome!",
+    "Way to go!",
+    "Keep it up!",
+    "Getting close!",
+    "Keep going!",
+    "You Rock!",
+    "Sweet!",
+    "Excellent!",
+    "Almost there!",
+    "Perfect again!",
+    "Good job!",
+    "That's Great!",
+    "Very Nice!",
+    "Only a few more!",
+    "You can do it!",
+    "Way to go!",
+    "Last one coming!",
+    "Congratulations!",
 };
 
 // The praise over the cleared board.
@@ -105,7 +165,7 @@ class FinishLevel : public engine::Entity {
 std::string_view praise(int level) {
   if (level < 1 || level > flow::kLevelCount) return {};
   return level < static_cast<int>(kPraise.size()) ? kPraise[static_cast<std::size_t>(level)]
-                                                   : kPraise[1];
+                                                  : kPraise[1];
 }
 
 Route route_after(int level) {
@@ -123,9 +183,8 @@ void register_completion_kinds(engine::KindRegistry& kinds) {
   kinds.add<ContinueAfterDraw>(
       {.name = "continue_after_draw", .area = engine::Rect{}, .layer = kButtonLayer});
   for (int n = 1; n <= flow::kLevelCount; ++n) {
-    engine::KindInfo info{.name = "finishlevel" + std::to_string(n),
-                          .area = engine::Rect{},
-                          .layer = kButtonLayer};
+    engine::KindInfo info{
+        .name = "finishlevel" + std::to_string(n), .area = engine::Rect{}, .layer = kButtonLayer};
     info.make = [n] { return std::make_unique<FinishLevel>(n); };
     kinds.add(std::move(info));
   }

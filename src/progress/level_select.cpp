@@ -79,7 +79,8 @@ void register_level_select_kinds(engine::KindRegistry& kinds) {
       {.name = "levelselectplus", .sprite = "spr_btn_plus", .layer = kButtonLayer});
   kinds.add<LevelSelectMinus>(
       {.name = "levelselect_minus", .sprite = "spr_btn_minus", .layer = kButtonLayer});
-  kinds.add<LvlSelPlay>({.name = "lvlsel_play", .sprite = "spr_btn_lvlplay", .layer = kButtonLayer});
+  kinds.add<LvlSelPlay>(
+      {.name = "lvlsel_play", .sprite = "spr_btn_lvlplay", .layer = kButtonLayer});
 }
 
 engine::ScreenDef level_select_screen() {

@@ -12,7 +12,9 @@ void register_kinds(engine::KindRegistry& kinds);
 engine::ScreenDef level_select_screen();  // room_levelselect
 
 // Restarting level N costs 5 x N tuvi's.
-constexpr int restart_cost(int level) { return 5 * level; }
+constexpr int restart_cost(int level) {
+  return 5 * level;
+}
 
 // Whether the restart dialog's yes button restarts the level (rather than
 // ending the run) for this level and score. Level 1 always restarts.

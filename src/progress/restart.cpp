@@ -16,7 +16,9 @@ using engine::World;
 
 constexpr const char* kDialogKinds[] = {"restartyesno", "restartno", "restartyes", "restarttext"};
 
-std::string whole(double v) { return std::to_string(static_cast<long long>(v)); }
+std::string whole(double v) {
+  return std::to_string(static_cast<long long>(v));
+}
 
 // Both answers thaw the board 20 frames on, through the level controller.
 void thaw_later(World& w) {

@@ -15,8 +15,9 @@ namespace {
 
 // Every block kind of a board; `wipe` clears these and nothing else.
 constexpr std::string_view kBlockKinds[] = {
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q",
-    "bomb", "wild", "brick", "moveleft", "moveright", "movedown", "random_lvl1", "random_lvl5"};
+    "A",    "B",     "C",        "D",         "E",        "F",           "G",          "H", "I",
+    "J",    "K",     "L",        "M",         "N",        "O",           "P",          "Q", "bomb",
+    "wild", "brick", "moveleft", "moveright", "movedown", "random_lvl1", "random_lvl5"};
 
 std::vector<std::string_view> split(std::string_view line) {
   std::vector<std::string_view> words;
@@ -50,7 +51,8 @@ Driver::~Driver() = default;
 std::optional<std::string> Driver::start() {
   storage_.ensure_directory();
   engine::Services services{&audio_, &storage_, &messages_, &banner_, &power_};
-  game_ = std::make_unique<flow::Game>(services, flow::Game::Options{options_.assets_dir, options_.seed});
+  game_ = std::make_unique<flow::Game>(services,
+                                       flow::Game::Options{options_.assets_dir, options_.seed});
   if (auto err = game_->load()) return err;
   const int banner_sprite = game_->sprites().id("spr_banner");
   game_->world().after_draw = [this, banner_sprite](engine::DrawList& list) {
@@ -146,7 +148,8 @@ bool Driver::run_line(std::string_view line, int line_no, std::ostream& out) {
     }
   } else if (cmd == "set") {
     double v = 0;
-    if (!want(3, 3) || !parse_double(words[2], v)) return error(out, "usage: set FIELD VALUE", line_no);
+    if (!want(3, 3) || !parse_double(words[2], v))
+      return error(out, "usage: set FIELD VALUE", line_no);
     double* f = st.number(words[1]);
     if (!f) return error(out, "unknown field: " + std::string(words[1]), line_no);
     *f = v;
@@ -209,7 +212,8 @@ bool Driver::run_line(std::string_view line, int line_no, std::ostream& out) {
       engine::json::number(s, c.y);
       s += ",\"font\":";
       const auto& fonts = game_->fonts();
-      engine::json::string(s, c.font >= 0 && c.font < int(fonts.size()) ? fonts[std::size_t(c.font)].name : "");
+      engine::json::string(
+          s, c.font >= 0 && c.font < int(fonts.size()) ? fonts[std::size_t(c.font)].name : "");
       s += ",\"colour\":";
       engine::json::string(s, c.colour.hex());
       s += c.align == engine::Align::center ? ",\"align\":\"center\"}" : ",\"align\":\"left\"}";
@@ -257,8 +261,8 @@ bool Driver::run_line(std::string_view line, int line_no, std::ostream& out) {
     while (!path.empty() && (path.back() == ' ' || path.back() == '\t' || path.back() == '\r'))
       path.pop_back();
     if (!screenshots_)
-      screenshots_ = std::make_unique<platform::ScreenshotRenderer>(game_->sprites(), game_->fonts(),
-                                                                    game_->assets_dir());
+      screenshots_ = std::make_unique<platform::ScreenshotRenderer>(
+          game_->sprites(), game_->fonts(), game_->assets_dir());
     if (!screenshots_->save_png(w.last_draw(), path))
       return error(out, "cannot write screenshot: " + path, line_no);
     out << "{\"screenshot\":" << engine::json::quoted(path) << "}\n";

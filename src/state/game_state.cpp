@@ -59,13 +59,27 @@ constexpr NumberField kNumbers[] = {
 // Slot k's field, in the order of the achievements file's lines.
 constexpr double GameState::*kSlots[22] = {
     nullptr,
-    &GameState::level10ach,      &GameState::level20ach,      &GameState::level30ach,
-    &GameState::level40ach,      &GameState::level50ach,      &GameState::level100ach,
-    &GameState::norestart10,     &GameState::norestart25,     &GameState::norestart50,
-    &GameState::matched100ach,   &GameState::matched500ach,   &GameState::matched5000ach,
-    &GameState::matched20000ach, &GameState::matched50000ach, &GameState::bombsach25g,
-    &GameState::bombsach50g,     &GameState::bombsach100t,    &GameState::bombsach500t,
-    &GameState::restartach25,    &GameState::restartach100,   &GameState::shareonfbach,
+    &GameState::level10ach,
+    &GameState::level20ach,
+    &GameState::level30ach,
+    &GameState::level40ach,
+    &GameState::level50ach,
+    &GameState::level100ach,
+    &GameState::norestart10,
+    &GameState::norestart25,
+    &GameState::norestart50,
+    &GameState::matched100ach,
+    &GameState::matched500ach,
+    &GameState::matched5000ach,
+    &GameState::matched20000ach,
+    &GameState::matched50000ach,
+    &GameState::bombsach25g,
+    &GameState::bombsach50g,
+    &GameState::bombsach100t,
+    &GameState::bombsach500t,
+    &GameState::restartach25,
+    &GameState::restartach100,
+    &GameState::shareonfbach,
 };
 
 bool parse_index(std::string_view s, int& out) {
@@ -75,7 +89,9 @@ bool parse_index(std::string_view s, int& out) {
 
 }  // namespace
 
-double& GameState::slot(int k) { return this->*kSlots[k]; }
+double& GameState::slot(int k) {
+  return this->*kSlots[k];
+}
 
 std::string* GameState::factline(int k) {
   switch (k) {
@@ -96,7 +112,8 @@ double* GameState::number(std::string_view name) {
     return &achievement[k];
   if (name.starts_with("scores[") && name.ends_with("]") &&
       parse_index(name.substr(7, name.size() - 8), k) && k >= 0 && k < 1000) {
-    if (scores.size() <= static_cast<std::size_t>(k)) scores.resize(static_cast<std::size_t>(k) + 1, 0);
+    if (scores.size() <= static_cast<std::size_t>(k))
+      scores.resize(static_cast<std::size_t>(k) + 1, 0);
     return &scores[static_cast<std::size_t>(k)];
   }
   return nullptr;
@@ -152,6 +169,8 @@ std::string GameState::to_json() const {
   return out;
 }
 
-GameState& of(engine::World& w) { return w.user<GameState>(); }
+GameState& of(engine::World& w) {
+  return w.user<GameState>();
+}
 
 }  // namespace state

@@ -25,8 +25,8 @@ constexpr Page kPages[] = {
       "up 5 tuvi's per level!", ""}},
     {4,
      "Strategy:",
-     {"Think about your moves. Look", "for lonely blocks and think", "about how you will be able to",
-      "make a match happen!", ""}},
+     {"Think about your moves. Look", "for lonely blocks and think",
+      "about how you will be able to", "make a match happen!", ""}},
     {10, "Bombs:", {"", "Bombs destroy the blocks on", "top, bottom, and both sides.", "", ""}},
     {20,
      "Movables:",
@@ -48,14 +48,16 @@ class TutNextLvl1 : public engine::Entity {
   void on_created(World& w) override {
     state::of(w).gameinplay = 0;
     set_restart_visible(w, false);
-    if (w.current_screen_name() == flow::level_screen_name(kRestartLevel)) set_restart_visible(w, true);
+    if (w.current_screen_name() == flow::level_screen_name(kRestartLevel))
+      set_restart_visible(w, true);
     w.create("tutorial_draw", 0, 0);
   }
 
   void on_tap(World& w) override {
     w.create("tutfadeout", 0, 0);
     set_restart_visible(w, true);
-    for (const char* k : {"helpbubble", "pointing_finger", "tutorial_draw", "tutfrost", "tut_blackbar"})
+    for (const char* k :
+         {"helpbubble", "pointing_finger", "tutorial_draw", "tutfrost", "tut_blackbar"})
       w.remove_all(w.kinds().id(k));
     state::of(w).gameinplay = 1;
     w.remove(*this);
@@ -122,16 +124,20 @@ std::array<double, 5> slot_ys(int level) {
 void register_kinds(engine::KindRegistry& kinds) {
   // None of these is a board kind, so a bomb's blast never takes them.
   // The pieces lie between the overlay and its text; the fade over all.
-  kinds.add<Decoration>({.name = "tutfrost", .sprite = "spr_tutfrost", .area = engine::Rect{}, .layer = 76});
+  kinds.add<Decoration>(
+      {.name = "tutfrost", .sprite = "spr_tutfrost", .area = engine::Rect{}, .layer = 76});
   kinds.add<Decoration>(
       {.name = "tut_blackbar", .sprite = "spr_tut_blackbar", .area = engine::Rect{}, .layer = 78});
   kinds.add<TutNextLvl1>({.name = "tut_next_lvl1", .sprite = "spr_tut_overlay", .layer = 80});
   kinds.add<Decoration>(
       {.name = "helpbubble", .sprite = "spr_helpbubble", .area = engine::Rect{}, .layer = 82});
-  kinds.add<PointingFinger>(
-      {.name = "pointing_finger", .sprite = "spr_pointing_finger", .area = engine::Rect{}, .layer = 84});
+  kinds.add<PointingFinger>({.name = "pointing_finger",
+                             .sprite = "spr_pointing_finger",
+                             .area = engine::Rect{},
+                             .layer = 84});
   kinds.add<TutorialDraw>({.name = "tutorial_draw", .area = engine::Rect{}, .layer = 88});
-  kinds.add<TutFadeout>({.name = "tutfadeout", .sprite = "spr_fadein", .area = engine::Rect{}, .layer = 95});
+  kinds.add<TutFadeout>(
+      {.name = "tutfadeout", .sprite = "spr_fadein", .area = engine::Rect{}, .layer = 95});
 }
 
 std::function<void(engine::World&)> start_code(int level) {

@@ -1,11 +1,10 @@
 // Starts the real windowed game under Xvfb, grabs the screen and checks
 // that the menu is drawn: not blank, not black.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
@@ -59,7 +58,8 @@ Grab read_xwd(const std::string& path) {
   return g;
 }
 
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int keep_fd = -1) {
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            int keep_fd = -1) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
@@ -98,15 +98,15 @@ TEST(WindowSmoke, MenuIsDrawnUnderXvfb) {
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
 
   const std::string disp = "DISPLAY=:" + display;
-  const pid_t game =
-      spawn({TUVIS_BINARY_DIR "/tuvis"},
-            {disp, "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + home.path().string(),
-             "HOME=" + home.path().string()});
+  const pid_t game = spawn({TUVIS_BINARY_DIR "/tuvis"},
+                           {disp, "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + home.path().string(),
+                            "HOME=" + home.path().string()});
   Grab best;
   const std::string shot = home.file("screen.xwd");
   for (int i = 0; i < 40 && best.colours < 50; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    const std::string cmd = "xwd -root -silent -display :" + display + " > " + shot + " 2>/dev/null";
+    const std::string cmd =
+        "xwd -root -silent -display :" + display + " > " + shot + " 2>/dev/null";
     if (std::system(cmd.c_str()) == 0) best = read_xwd(shot);
   }
   kill(game, SIGTERM);

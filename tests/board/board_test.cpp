@@ -19,7 +19,9 @@ Sim empty_level(int level = 7, std::uint64_t seed = 1) {
 std::string put(std::string_view kind, int c, int r) {
   return "spawn " + std::string(kind) + " " + Sim::cell(c, r) + "\n";
 }
-std::string tap(int c, int r) { return "tap " + Sim::centre(c, r) + "\n"; }
+std::string tap(int c, int r) {
+  return "tap " + Sim::centre(c, r) + "\n";
+}
 
 struct TapCase {
   const char* name;
@@ -33,14 +35,13 @@ struct TapCase {
 TEST(Tiles, TapCases) {
   const TapCase cases[] = {
       {"lone tile", put("A", 0, 10) + put("B", 1, 10), tap(0, 10), 1, 0, 2},
-      {"group of four", put("A", 0, 10) + put("A", 1, 10) + put("A", 1, 9) + put("A", 2, 9) +
-                            put("B", 2, 10),
+      {"group of four",
+       put("A", 0, 10) + put("A", 1, 10) + put("A", 1, 9) + put("A", 2, 9) + put("B", 2, 10),
        tap(0, 10), 1, 4, 1},
       {"corner only", put("A", 0, 10) + put("B", 1, 10) + put("A", 1, 9), tap(0, 10), 1, 0, 3},
       {"window takes any tile", put("A", 0, 10) + put("A", 1, 10) + put("C", 5, 10),
        tap(0, 10) + tap(5, 10), 1, 3, 0},
-      {"window closes after 3 frames",
-       put("A", 0, 10) + put("A", 1, 10) + put("C", 5, 10),
+      {"window closes after 3 frames", put("A", 0, 10) + put("A", 1, 10) + put("C", 5, 10),
        tap(0, 10) + "frames 2\n" + tap(5, 10), 1, 2, 1},
       {"frozen board", put("A", 0, 10) + put("A", 1, 10), tap(0, 10), 0, 0, 2},
   };

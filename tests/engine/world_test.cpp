@@ -18,7 +18,8 @@ using engine::World;
 std::vector<std::string> g_log;
 
 void log(World& w, const Entity& e, const std::string& what) {
-  g_log.push_back(std::to_string(w.frames_run()) + ":" + w.kinds().info(e.kind()).name + ":" + what);
+  g_log.push_back(std::to_string(w.frames_run()) + ":" + w.kinds().info(e.kind()).name + ":" +
+                  what);
 }
 
 // Logs every handler it has.
@@ -67,8 +68,8 @@ class Fixture : public ::testing::Test {
     kinds.add<Spawner>({.name = "spawner", .sprite = "box"});
     kinds.add<Chain>({.name = "chain", .sprite = "box", .board = true, .solid = true});
     kinds.add<Probe>({.name = "cell", .sprite = "box", .board = true, .solid = true});
-    world = std::make_unique<World>(kinds, sprites,
-                                    engine::Services{&audio, nullptr, &box, &banner, &power}, random);
+    world = std::make_unique<World>(
+        kinds, sprites, engine::Services{&audio, nullptr, &box, &banner, &power}, random);
     world->set_board_grid(0, 0, 60);
     g_log.clear();
   }
@@ -192,10 +193,10 @@ TEST_F(Fixture, BoardTestsUseHalfOpenAreas) {
   auto cells = world->all(kinds.id("cell"));
   const engine::KindId cell = kinds.id("cell");
   EXPECT_TRUE(world->kind_test(*cells[0], 60, 0, cell));
-  EXPECT_FALSE(world->kind_test(*cells[0], 0, 60, cell));     // nothing below
-  EXPECT_FALSE(world->kind_test(*cells[1], 60, 0, cell));     // (120, 60) only touches a corner
-  EXPECT_FALSE(world->kind_test(*cells[1], 0, 0, cell));      // itself does not count
-  EXPECT_TRUE(world->kind_test(*cells[1], 60, 60, cell));     // moved onto (120, 60)
+  EXPECT_FALSE(world->kind_test(*cells[0], 0, 60, cell));  // nothing below
+  EXPECT_FALSE(world->kind_test(*cells[1], 60, 0, cell));  // (120, 60) only touches a corner
+  EXPECT_FALSE(world->kind_test(*cells[1], 0, 0, cell));   // itself does not count
+  EXPECT_TRUE(world->kind_test(*cells[1], 60, 60, cell));  // moved onto (120, 60)
   EXPECT_FALSE(world->free_test(*cells[0], 20, 0));
   EXPECT_TRUE(world->free_test(*cells[0], 0, 20));
   // A point on the shared edge lies in the right-hand cell only.

@@ -35,7 +35,8 @@ TEST(FactScreen, EachPickShowsTheFactDrawnAndFiftyOneKeepsFactZero) {
     ASSERT_EQ(s.count("ad_draw_textfact"), 1);
     ASSERT_EQ(s.st().g, expected);
     const auto& fact = table[expected == 51 ? 0 : std::size_t(expected)];
-    for (int k = 1; k <= 5; ++k) ASSERT_EQ(*s.st().factline(k), fact.lines[k - 1]) << "g " << expected;
+    for (int k = 1; k <= 5; ++k)
+      ASSERT_EQ(*s.st().factline(k), fact.lines[k - 1]) << "g " << expected;
     seen.insert(expected);
   }
   EXPECT_EQ(seen.size(), 52u) << "every value 0 to 51 comes up";
@@ -56,8 +57,11 @@ TEST(FactScreen, DrawsFourWhiteCopiesThenMagentaAndNothingForBlankLines) {
     double x, dy;
     std::uint32_t colour;
   };
-  const Copy copies[] = {{224, 4, 0xFFFFFF}, {224, 0, 0xFFFFFF}, {220, 0, 0xFFFFFF},
-                         {220, 4, 0xFFFFFF}, {222, 2, 0xFF00FF}};
+  const Copy copies[] = {{224, 4, 0xFFFFFF},
+                         {224, 0, 0xFFFFFF},
+                         {220, 0, 0xFFFFFF},
+                         {220, 4, 0xFFFFFF},
+                         {222, 2, 0xFF00FF}};
   ASSERT_EQ(drawn.size(), 15u);
   std::size_t i = 0;
   for (const Copy& c : copies)
@@ -85,7 +89,7 @@ TEST(FactScreen, ContinueUnlocksAtFrameFiftyOneAndLeadsToNextlevel) {
       return int(button->frame);
     };
     EXPECT_EQ(frame_after(24), 0);
-    EXPECT_EQ(frame_after(1), 1);  // 25
+    EXPECT_EQ(frame_after(1), 1);   // 25
     EXPECT_EQ(frame_after(24), 1);  // 49
     s.run("tapon ad_close");        // 50
     EXPECT_EQ(button->frame, 2);
@@ -128,7 +132,8 @@ TEST(FactScreen, BannerShowsCentredAtTheBottomAndHidesOnEveryRoadOut) {
   EXPECT_EQ(s.st().ad_x, 60);
   EXPECT_EQ(s.st().ad_y, 750);
   // The buttons stay clear of it.
-  for (const char* k : {"nextfact", "ad_close"}) EXPECT_LE(s.first(k)->area().y + s.first(k)->area().h, 750) << k;
+  for (const char* k : {"nextfact", "ad_close"})
+    EXPECT_LE(s.first(k)->area().y + s.first(k)->area().h, 750) << k;
 
   s.run("frames 51\ntapon ad_close\nframes 15");  // continue
   EXPECT_EQ(s.screen(), "room_game_level_1");

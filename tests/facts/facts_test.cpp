@@ -1,13 +1,13 @@
 // The fact file: the shipped file's form, and the loader's errors on bad
 // files.
+#include "facts/facts.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "facts/facts.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ std::string join(const std::vector<std::string>& lines, const char* eol = "\n") 
 TEST(FactFile, ParsesAGoodFileWithEitherLineEnd) {
   for (const char* eol : {"\n", "\r\n"}) {
     auto parsed = facts::parse_facts(join(good_lines(), eol), "f.txt");
-    ASSERT_TRUE(std::holds_alternative<std::vector<facts::Fact>>(parsed)) << std::get<std::string>(parsed);
+    ASSERT_TRUE(std::holds_alternative<std::vector<facts::Fact>>(parsed))
+        << std::get<std::string>(parsed);
     const auto& table = std::get<std::vector<facts::Fact>>(parsed);
     ASSERT_EQ(table.size(), 51u);
     EXPECT_EQ(table[50].lines[1], "Statement 50");
@@ -71,15 +72,21 @@ TEST(FactFile, BadFilesAreRefusedWithFileAndLine) {
   };
   const std::vector<Case> cases = {
       {"heading missing", [](auto& l) { l[2] = "FACTS"; }, "f.txt:3:", "line 1 must be \"FACT:\""},
-      {"line too long", [](auto& l) { l[10] = std::string(31, 'x'); }, "f.txt:11:", "longer than 30"},
-      {"out of order", [](auto& l) { l[7] = "fact 2"; }, "f.txt:8:", "expected \"fact 1\", found \"fact 2\""},
+      {"line too long", [](auto& l) { l[10] = std::string(31, 'x'); },
+       "f.txt:11:", "longer than 30"},
+      {"out of order", [](auto& l) { l[7] = "fact 2"; },
+       "f.txt:8:", "expected \"fact 1\", found \"fact 2\""},
       {"no header", [](auto& l) { l[7] = "Early detection"; }, "f.txt:8:", "expected \"fact 1\""},
-      {"blank line between facts", [](auto& l) { l.insert(l.begin() + 7, ""); }, "f.txt:8:", "blank line between facts"},
-      {"statement starts late", [](auto& l) { std::swap(l[3], l[5]); }, "f.txt:7:", "start on line 2"},
-      {"gap in the statement", [](auto& l) { std::swap(l[4], l[6]); }, "f.txt:7:", "no blank line inside"},
+      {"blank line between facts", [](auto& l) { l.insert(l.begin() + 7, ""); },
+       "f.txt:8:", "blank line between facts"},
+      {"statement starts late", [](auto& l) { std::swap(l[3], l[5]); },
+       "f.txt:7:", "start on line 2"},
+      {"gap in the statement", [](auto& l) { std::swap(l[4], l[6]); },
+       "f.txt:7:", "no blank line inside"},
       {"one-line statement", [](auto& l) { l[4] = " "; }, "f.txt:7:", "two to four lines"},
       {"not plain ASCII", [](auto& l) { l[4] = "caf\xc3\xa9"; }, "f.txt:5:", "ASCII"},
-      {"fact cut short", [](auto& l) { l.resize(l.size() - 2); }, "f.txt:302:", "fact 50: the file ends"},
+      {"fact cut short", [](auto& l) { l.resize(l.size() - 2); },
+       "f.txt:302:", "fact 50: the file ends"},
       {"a fact too few", [](auto& l) { l.resize(l.size() - 6); }, "f.txt:301:", "found 50"},
       {"a fact too many",
        [](auto& l) {

@@ -1,12 +1,13 @@
 // The main menu, the music, the exit and restart buttons and the game-won
 // screen.
+#include "support/menu.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "engine/world.h"
 #include "flow/screens.h"
-#include "support/menu.h"
 #include "support/sim.h"
 
 namespace {
@@ -23,7 +24,8 @@ int plays(Sim& s, std::string_view name) {
 TEST(Menu, EnteringStartsAFreshRun) {
   Sim s;
   s.run("goto room_game_level_4");
-  for (const char* f : {"currentscore 77", "highestscore 90", "nextlevel 40", "highestlevelplayed 9"})
+  for (const char* f :
+       {"currentscore 77", "highestscore 90", "nextlevel 40", "highestlevelplayed 9"})
     s.run(std::string("set ") + f);
   s.run("goto room_menu");
   EXPECT_EQ(s.st().currentscore, 0);
@@ -46,8 +48,9 @@ TEST(Menu, ButtonsCloseTheScreenTowardsTheirTarget) {
     const char* button;
     int target;
   };
-  for (const Case c : {Case{"menu_gotogame", flow::kFactScreen}, Case{"menu_gotolevel", flow::kLevelSelect},
-                       Case{"menu_gotoscores", flow::kHighscore}}) {
+  for (const Case c :
+       {Case{"menu_gotogame", flow::kFactScreen}, Case{"menu_gotolevel", flow::kLevelSelect},
+        Case{"menu_gotoscores", flow::kHighscore}}) {
     Sim s;
     s.run(std::string("tapon ") + c.button);
     EXPECT_EQ(s.count("t_checker_end"), 1) << c.button;

@@ -3,7 +3,6 @@
 // after a change of art, run with TUVIS_UPDATE_GOLDEN=1 and look at each.
 #include <SDL.h>
 #include <SDL_image.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,7 +22,8 @@ struct Shot {
 const Shot kShots[] = {
     {"menu", "frames 40"},
     {"level", "goto room_game_level_5\nframes 40"},
-    {"restart_dialog", "goto room_game_level_5\nframes 40\nset currentscore 60\ntapon restartlevel\nframes 2"},
+    {"restart_dialog",
+     "goto room_game_level_5\nframes 40\nset currentscore 60\ntapon restartlevel\nframes 2"},
     {"fact", "goto room_fact\nframes 60"},
     {"achievements", "set level10ach 1\ngoto room_achievements\nframes 20"},
 };
@@ -83,7 +83,11 @@ TEST(Golden, KeyScreensLookAsCommitted) {
     const Diff d = compare(a, b);
     EXPECT_LT(d.mean, 1.5) << "fresh picture: " << fresh;
     EXPECT_LT(d.far_share, 0.004) << "fresh picture: " << fresh;
-    if (HasFailure()) std::filesystem::copy_file(fresh, std::filesystem::temp_directory_path() / (std::string("tuvis-golden-") + shot.name + ".png"), std::filesystem::copy_options::overwrite_existing);
+    if (HasFailure())
+      std::filesystem::copy_file(fresh,
+                                 std::filesystem::temp_directory_path() /
+                                     (std::string("tuvis-golden-") + shot.name + ".png"),
+                                 std::filesystem::copy_options::overwrite_existing);
     SDL_FreeSurface(a);
     SDL_FreeSurface(b);
   }

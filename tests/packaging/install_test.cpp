@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -53,7 +53,9 @@ std::string join(std::initializer_list<std::string_view> parts) {
   return s;
 }
 
-std::string q(const fs::path& p) { return join({"'", p.string(), "'"}); }
+std::string q(const fs::path& p) {
+  return join({"'", p.string(), "'"});
+}
 
 std::string read_all(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -152,7 +154,7 @@ TEST_F(InstalledTree, DesktopLauncherPointsAtInstalledGameAndIcons) {
 
 TEST_F(InstalledTree, ManPagesAndPackageDocsAreCompressed) {
   for (const fs::path& p : {share() / "man/man6/tuvis.6.gz", share() / "man/man6/tuvis-sim.6.gz",
-                           share() / "doc/tuvis/changelog.Debian.gz"}) {
+                            share() / "doc/tuvis/changelog.Debian.gz"}) {
     const std::string b = read_all(p);
     ASSERT_GE(b.size(), 10u) << p;
     EXPECT_EQ(b.substr(0, 2), "\x1f\x8b") << p;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "../support/progress.h"
 #include "flow/screens.h"
 #include "progress/progress.h"
-#include "../support/progress.h"
 
 namespace {
 
@@ -19,7 +19,9 @@ struct RouteCase {
   int nextlevel;  // -1: left as it was
 };
 
-void PrintTo(const RouteCase& c, std::ostream* os) { *os << "level " << c.level; }
+void PrintTo(const RouteCase& c, std::ostream* os) {
+  *os << "level " << c.level;
+}
 
 class Routing : public ::testing::TestWithParam<RouteCase> {};
 
@@ -79,30 +81,34 @@ TEST(Praise, TableCoversEveryLevelScreen) {
 
 TEST(Completion, NewHighestLevelIsRecordedAtTheTap) {
   Sim s;
-  s.run("goto room_game_level_12\nset highestlevelplayed 11\nspawn continue_after_lvl 220 600\n"
-        "tapon continue_after_lvl");
+  s.run(
+      "goto room_game_level_12\nset highestlevelplayed 11\nspawn continue_after_lvl 220 600\n"
+      "tapon continue_after_lvl");
   EXPECT_EQ(s.st().highestlevelplayed, 12);
 }
 
 TEST(Completion, ReplayedLowerLevelLeavesTheHighestAlone) {
   Sim s;
-  s.run("goto room_game_level_12\nset highestlevelplayed 30\nspawn continue_after_lvl 220 600\n"
-        "tapon continue_after_lvl\nframes 80");
+  s.run(
+      "goto room_game_level_12\nset highestlevelplayed 30\nspawn continue_after_lvl 220 600\n"
+      "tapon continue_after_lvl\nframes 80");
   EXPECT_EQ(s.st().highestlevelplayed, 30);
   EXPECT_EQ(s.screen(), flow::kFactScreen);
 }
 
 TEST(Completion, TapIsTakenOnAFrozenBoard) {
   Sim s;
-  s.run("goto room_game_level_5\nspawn continue_after_lvl 220 600\nset gameinplay 0\n"
-        "tapon continue_after_lvl");
+  s.run(
+      "goto room_game_level_5\nspawn continue_after_lvl 220 600\nset gameinplay 0\n"
+      "tapon continue_after_lvl");
   EXPECT_EQ(s.count("finishlevel5"), 1);
 }
 
 TEST(Completion, SecondContinueButtonCountsAgainAndTheScreenSwitchesOnce) {
   Sim s;
-  s.run("goto room_game_level_7\nset norestart10 3\nset norestart25 4\nset norestart50 5\n"
-        "spawn continue_after_lvl 220 600\ntapon continue_after_lvl\nframes 10");
+  s.run(
+      "goto room_game_level_7\nset norestart10 3\nset norestart25 4\nset norestart50 5\n"
+      "spawn continue_after_lvl 220 600\ntapon continue_after_lvl\nframes 10");
   EXPECT_EQ(s.st().norestart10, 4);
   EXPECT_EQ(s.st().norestart25, 5);
   EXPECT_EQ(s.st().norestart50, 6);
@@ -143,12 +149,14 @@ TEST(Completion, ClearedBoardBringsTheContinueButton) {
 
 TEST(Completion, NewHighestLevelIsWrittenAtTheTapAndAReplayWritesNothing) {
   Sim s;
-  s.run("goto room_game_level_12\nset highestlevelplayed 30\nspawn continue_after_lvl 220 600\n"
-        "tapon continue_after_lvl\nframes 80");
+  s.run(
+      "goto room_game_level_12\nset highestlevelplayed 30\nspawn continue_after_lvl 220 600\n"
+      "tapon continue_after_lvl\nframes 80");
   EXPECT_FALSE(s.driver().storage().exists("hilvl.xyz"));
 
-  s.run("goto room_game_level_12\nset highestlevelplayed 11\nspawn continue_after_lvl 220 600\n"
-        "tapon continue_after_lvl");
+  s.run(
+      "goto room_game_level_12\nset highestlevelplayed 11\nspawn continue_after_lvl 220 600\n"
+      "tapon continue_after_lvl");
   EXPECT_EQ(s.driver().storage().read("hilvl.xyz", 64), "12");  // before the wait
 }
 
@@ -156,8 +164,9 @@ TEST(Completion, NewHighestLevelIsWrittenAtTheTapAndAReplayWritesNothing) {
 // counts the level.
 TEST(Completion, AchievementStepRunsAtTheClearBeforeTheCount) {
   Sim s;
-  s.run("goto room_game_level_9\nset level10ach 0\nset norestart10 9\n"
-        "spawn continue_after_lvl 220 600");
+  s.run(
+      "goto room_game_level_9\nset level10ach 0\nset norestart10 9\n"
+      "spawn continue_after_lvl 220 600");
   EXPECT_EQ(s.st().level10ach, 1);
   EXPECT_TRUE(s.driver().messages().shown().empty());
   s.run("tapon continue_after_lvl\nspawn continue_after_lvl 220 600");

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "../support/progress.h"
 #include "flow/screens.h"
 #include "progress/progress.h"
-#include "../support/progress.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ TEST(LevelSelect, ScreenShowsItsTextsAndTheChoice) {
   enter_level_select(s, 9);
   EXPECT_EQ(s.world().current_screen_name(), "room_levelselect");
   const auto red = engine::Colour::rgb(0xFF0000);
-  for (auto [y, text] : {std::pair{50, "Continue from your"}, {90, "highest level reached!"},
-                         {400, "Goto Level"}}) {
+  for (auto [y, text] :
+       {std::pair{50, "Continue from your"}, {90, "highest level reached!"}, {400, "Goto Level"}}) {
     const auto c = s.text_at(220, y);
     ASSERT_TRUE(c) << text;
     EXPECT_EQ(c->text, text);

@@ -2,9 +2,9 @@
 
 #include <tuple>
 
+#include "../support/progress.h"
 #include "flow/screens.h"
 #include "progress/progress.h"
-#include "../support/progress.h"
 
 namespace {
 
@@ -139,8 +139,9 @@ TEST(RestartLevel, SecondTapOpensASecondSetAndOneNoClosesBoth) {
 
 TEST(RestartNo, BoardStaysFrozenForTwentyFrames) {
   Sim s;
-  s.run("goto room_game_level_7\nwipe\nspawn A 10 660\nspawn A 70 660\nframes 1\n"
-        "tapon restartlevel\ntapon restartno");
+  s.run(
+      "goto room_game_level_7\nwipe\nspawn A 10 660\nspawn A 70 660\nframes 1\n"
+      "tapon restartlevel\ntapon restartno");
   EXPECT_EQ(s.st().gameinplay, 0);
   s.run("frames 18\ntap 40 690");  // the 19th frame after no
   EXPECT_EQ(s.count("A"), 2);

@@ -58,13 +58,37 @@ TEST(Driver, ScreenshotWritesAPng) {
 
 TEST(Driver, BadLinesAnswerAnErrorAndChangeNothing) {
   const std::string bad[] = {
-      "jump",          "frames",          "frames -1",       "frames x",     "frames 1 2",
-      "tap 1",         "tap a b",         "tap 1 2 3",       "tap nan 3",    "tapon",
-      "tapon nosuch",  "tapon A",         "tapon A x",       "goto",         "goto room_nowhere",
-      "goto 106",      "goto -1",         "spawn A 1",       "spawn nosuch 1 2",
-      "set",           "set currentscore", "set nosuch 1",   "set currentscore x",
-      "set scores[x] 1", "get",           "get nosuch",      "entities nosuch", "screenshot",
-      "screenshot /nonexistent/dir/x.png", "state extra",    "\x01\x02\xff",
+      "jump",
+      "frames",
+      "frames -1",
+      "frames x",
+      "frames 1 2",
+      "tap 1",
+      "tap a b",
+      "tap 1 2 3",
+      "tap nan 3",
+      "tapon",
+      "tapon nosuch",
+      "tapon A",
+      "tapon A x",
+      "goto",
+      "goto room_nowhere",
+      "goto 106",
+      "goto -1",
+      "spawn A 1",
+      "spawn nosuch 1 2",
+      "set",
+      "set currentscore",
+      "set nosuch 1",
+      "set currentscore x",
+      "set scores[x] 1",
+      "get",
+      "get nosuch",
+      "entities nosuch",
+      "screenshot",
+      "screenshot /nonexistent/dir/x.png",
+      "state extra",
+      "\x01\x02\xff",
       std::string(10000, 'x'),
   };
   Sim s;
@@ -93,7 +117,8 @@ BinaryRun run_binary(const std::string& args, const std::string& input) {
   TempDir dir;
   const std::string script = dir.file("in.txt");
   std::ofstream(script) << input;
-  const std::string cmd = std::string(TUVIS_BINARY_DIR "/tuvis-sim ") + args + " --script " + script;
+  const std::string cmd =
+      std::string(TUVIS_BINARY_DIR "/tuvis-sim ") + args + " --script " + script;
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(cmd.c_str(), "r"), pclose);
   std::string out;
   char buf[4096];
@@ -104,7 +129,8 @@ BinaryRun run_binary(const std::string& args, const std::string& input) {
 }
 
 TEST(DriverBinary, SameSeedSameOutputAndTheExitStatus) {
-  const std::string script = "goto room_game_level_7\nframes 30\ntap 40 690\nframes 5\nstate\nquit\n";
+  const std::string script =
+      "goto room_game_level_7\nframes 30\ntap 40 690\nframes 5\nstate\nquit\n";
   const BinaryRun a = run_binary("--seed 42", script);
   const BinaryRun b = run_binary("--seed 42", script);
   EXPECT_EQ(a.status, 0);
@@ -112,7 +138,8 @@ TEST(DriverBinary, SameSeedSameOutputAndTheExitStatus) {
   EXPECT_FALSE(a.out.empty());
   const BinaryRun bad = run_binary("--seed 42", "nonsense\nscreen\n");
   EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.out.find("{\"error\":\"unknown command: nonsense\",\"line\":1}"), std::string::npos);
+  EXPECT_NE(bad.out.find("{\"error\":\"unknown command: nonsense\",\"line\":1}"),
+            std::string::npos);
   EXPECT_NE(bad.out.find("\"screen\":{\"id\":0"), std::string::npos);  // it went on
 }
 

@@ -36,8 +36,10 @@ class GameOn {
     game_ = std::make_unique<flow::Game>(
         engine::Services{&audio, &storage_, &messages, &this->banner, &power},
         flow::Game::Options{TUVIS_SOURCE_DIR "/assets", 5});
-    if (auto err = game_->load()) load_error = *err;
-    else game_->launch();
+    if (auto err = game_->load())
+      load_error = *err;
+    else
+      game_->launch();
   }
   engine::World& world() { return game_->world(); }
   state::GameState& st() { return game_->state(); }

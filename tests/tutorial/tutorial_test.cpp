@@ -117,8 +117,8 @@ TEST(Tutorial, OverlayFreezesTheBoardAndATapOnItPopsNoBlock) {
   s.run("tap " + Sim::centre(2, 10) + "\nframes 10");
   EXPECT_EQ(s.count("A"), 2) << "the board was still frozen for the block";
   EXPECT_EQ(s.st().currentscore, 0);
-  for (const char* k :
-       {"tut_next_lvl1", "tutorial_draw", "tutfrost", "tut_blackbar", "helpbubble", "pointing_finger"})
+  for (const char* k : {"tut_next_lvl1", "tutorial_draw", "tutfrost", "tut_blackbar", "helpbubble",
+                        "pointing_finger"})
     EXPECT_EQ(s.count(k), 0) << k;
   EXPECT_EQ(s.st().gameinplay, 1);
   s.run("tap " + Sim::centre(2, 10) + "\nframes 10");

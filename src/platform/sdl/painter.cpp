@@ -11,7 +11,9 @@ namespace platform {
 
 Painter::Painter(SDL_Renderer* renderer, const engine::SpriteBook& sprites,
                  std::vector<engine::FontSpec> fonts, std::string assets_dir)
-    : renderer_(renderer), sprites_(sprites), fonts_(std::move(fonts)),
+    : renderer_(renderer),
+      sprites_(sprites),
+      fonts_(std::move(fonts)),
       assets_dir_(std::move(assets_dir)) {
   if (!TTF_WasInit()) TTF_Init();
   open_fonts_.assign(fonts_.size(), nullptr);
@@ -61,7 +63,8 @@ bool opaque(SDL_Surface* s) {
     const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
     for (int x = 0; x < s->w; ++x) {
       Uint32 px = 0;
-      std::memcpy(&px, row + x * s->format->BytesPerPixel, std::min<int>(4, s->format->BytesPerPixel));
+      std::memcpy(&px, row + x * s->format->BytesPerPixel,
+                  std::min<int>(4, s->format->BytesPerPixel));
       if ((px & s->format->Amask) != s->format->Amask) return false;
     }
   }
@@ -106,7 +109,8 @@ SDL_Texture* Painter::sprite_texture(int sprite, int frame) {
       tex = SDL_CreateTextureFromSurface(renderer_, surf);
       // Fully opaque pictures (the backgrounds) need no blending, which
       // spares the software renderer most of its work.
-      if (tex) SDL_SetTextureBlendMode(tex, opaque(surf) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      if (tex)
+        SDL_SetTextureBlendMode(tex, opaque(surf) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_FreeSurface(surf);
     }
     SDL_RWclose(rw);
@@ -163,8 +167,8 @@ double Painter::text_width(int f, const std::string& s) {
 void Painter::text(const std::string& s, double x, double y, int f, engine::Colour c,
                    engine::Align align) {
   if (s.empty() || s.find_first_not_of(' ') == std::string::npos) return;
-  const std::uint32_t rgba = (std::uint32_t(c.r) << 24) | (std::uint32_t(c.g) << 16) |
-                             (std::uint32_t(c.b) << 8) | c.a;
+  const std::uint32_t rgba =
+      (std::uint32_t(c.r) << 24) | (std::uint32_t(c.g) << 16) | (std::uint32_t(c.b) << 8) | c.a;
   const auto key = std::make_tuple(f, s, rgba);
   auto it = text_cache_.find(key);
   if (it == text_cache_.end()) {

@@ -57,7 +57,8 @@ class Painter {
   std::map<std::pair<int, int>, Cached> sprite_cache_;
   std::size_t cache_bytes_ = 0;
   std::uint64_t use_clock_ = 0;
-  std::map<std::tuple<int, std::string, std::uint32_t>, std::pair<SDL_Texture*, SDL_Point>> text_cache_;
+  std::map<std::tuple<int, std::string, std::uint32_t>, std::pair<SDL_Texture*, SDL_Point>>
+      text_cache_;
   std::vector<TTF_Font*> open_fonts_;
   SDL_Texture* dot_ = nullptr;
 };

@@ -3,13 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-
 #include <time.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -249,7 +248,8 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
       std::fprintf(stderr, "tuvis: %s\n", err->c_str());
       status = 1;
     } else {
-      window.painter = std::make_unique<Painter>(renderer, game.sprites(), game.fonts(), assets_dir);
+      window.painter =
+          std::make_unique<Painter>(renderer, game.sprites(), game.fonts(), assets_dir);
       window.update_view();
       const int banner_sprite = game.sprites().id("spr_banner");
       game.world().after_draw = [&](engine::DrawList& list) { banner.draw(list, banner_sprite); };
@@ -315,7 +315,8 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
             // For start-up measurements: the monotonic clock at the first frame shown.
             timespec ts{};
             clock_gettime(CLOCK_MONOTONIC, &ts);
-            std::fprintf(stderr, "tuvis: first frame at %lld.%09ld\n", (long long)ts.tv_sec, ts.tv_nsec);
+            std::fprintf(stderr, "tuvis: first frame at %lld.%09ld\n", (long long)ts.tv_sec,
+                         ts.tv_nsec);
             report_first_frame = false;
           }
         }
