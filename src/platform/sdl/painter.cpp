@@ -101,6 +101,7 @@ SDL_Texture* Painter::sprite_texture(int sprite, int frame) {
   const bool animation = s.frames >= 12 && s.width >= 400;
   const double raster = animation ? std::min(scale_, 1.0) : scale_;
   std::size_t bytes = 0;
+  bool is_opaque = false;
   if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
     const int w = std::max(1, static_cast<int>(std::lround(s.width * raster)));
     const int h = std::max(1, static_cast<int>(std::lround(s.height * raster)));
@@ -109,13 +110,13 @@ SDL_Texture* Painter::sprite_texture(int sprite, int frame) {
       tex = SDL_CreateTextureFromSurface(renderer_, surf);
       // Fully opaque pictures (the backgrounds) need no blending, which
       // spares the software renderer most of its work.
-      if (tex)
-        SDL_SetTextureBlendMode(tex, opaque(surf) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      is_opaque = opaque(surf);
+      if (tex) SDL_SetTextureBlendMode(tex, is_opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_FreeSurface(surf);
     }
     SDL_RWclose(rw);
   }
-  sprite_cache_[key] = Cached{tex, tex ? bytes : 0, ++use_clock_};
+  sprite_cache_[key] = Cached{tex, tex ? bytes : 0, ++use_clock_, tex && is_opaque};
   if (tex) cache_bytes_ += bytes;
   evict_to_budget();
   return tex;
@@ -195,6 +196,13 @@ void Painter::text(const std::string& s, double x, double y, int f, engine::Colo
   SDL_RenderCopy(renderer_, it->second.first, nullptr, &dst);
 }
 
+bool Painter::covers_screen(const engine::DrawCmd& c) {
+  if (c.type != engine::DrawCmd::Type::sprite || c.sprite < 0 || c.alpha < 1) return false;
+  if (c.x > 0 || c.y > 0 || c.x + c.w < 440 || c.y + c.h < 800) return false;
+  if (!sprite_texture(c.sprite, c.frame)) return false;
+  return sprite_cache_[std::make_pair(c.sprite, c.frame)].opaque;
+}
+
 void Painter::paint(const engine::DrawList& list) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0x3A, 0x10, 0x30, 0xFF);  // letterbox
@@ -219,7 +227,16 @@ void Painter::paint(const engine::DrawList& list) {
       if (dot_) SDL_SetTextureBlendMode(dot_, SDL_BLENDMODE_BLEND);
     }
   }
-  for (const engine::DrawCmd& c : list.cmds) {
+  // Nothing under an opaque full-screen picture (a transition at its
+  // darkest) needs painting, nor rasterising.
+  std::size_t from = 0;
+  for (std::size_t i = list.cmds.size(); i-- > 0;)
+    if (covers_screen(list.cmds[i])) {
+      from = i;
+      break;
+    }
+  for (std::size_t i = from; i < list.cmds.size(); ++i) {
+    const engine::DrawCmd& c = list.cmds[i];
     switch (c.type) {
       case engine::DrawCmd::Type::sprite: sprite(c.sprite, c.frame, c.x, c.y, c.alpha); break;
       case engine::DrawCmd::Type::text: text(c.text, c.x, c.y, c.font, c.colour, c.align); break;

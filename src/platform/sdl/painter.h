@@ -52,7 +52,10 @@ class Painter {
     SDL_Texture* texture = nullptr;
     std::size_t bytes = 0;
     std::uint64_t used = 0;
+    bool opaque = false;
   };
+  // True when the command is an opaque picture covering the whole screen.
+  bool covers_screen(const engine::DrawCmd& c);
   void evict_to_budget();
   std::map<std::pair<int, int>, Cached> sprite_cache_;
   std::size_t cache_bytes_ = 0;
