@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace engine::json {
 
@@ -11,8 +12,18 @@ void number(std::string& out, double v) {
     out += std::to_string(static_cast<long long>(v));
   } else if (std::isfinite(v)) {
     char buf[32];
+#if defined(__cpp_lib_to_chars)
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
+#else
+    // Older libc++ (the web build's) has no floating to_chars: the shortest
+    // %g that reads back as the same number.
+    for (int digits = 1; digits <= 17; ++digits) {
+      std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+      if (std::strtod(buf, nullptr) == v) break;
+    }
+    out += buf;
+#endif
   } else {
     out += "null";
   }

@@ -46,6 +46,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/world.h"
 #include "records/records.h"
@@ -109,9 +110,16 @@ std::optional<int> parse_whole(std::string_view text) {
 std::string format_whole(double value) {
   if (!std::isfinite(value) || value == 0) return "0";
   char buf[400];
+#if defined(__cpp_lib_to_chars)
   const auto r =
       std::to_chars(buf, buf + sizeof buf, std::round(value), std::chars_format::fixed, 0);
   return std::string(buf, r.ptr);
+#else
+  // Older libc++ (the web build's) has no floating to_chars; %.0f of a
+  // whole number prints the same digits.
+  std::snprintf(buf, sizeof buf, "%.0f", std::round(value));
+  return buf;
+#endif
 }
 
 // ---- achievements file ----
