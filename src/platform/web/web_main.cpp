@@ -1,0 +1,282 @@
+// tuvis in the browser: the same SDL painter and mixer as the desktop game,
+// driven by the page's animation frames instead of a blocking loop.
+#ifdef __EMSCRIPTEN__
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flow/game.h"
+#include "platform/common/house_banner.h"
+#include "platform/sdl/mixer_audio.h"
+#include "platform/sdl/painter.h"
+#include "platform/web/web_storage.h"
+
+namespace {
+
+constexpr double kLogicalW = 440, kLogicalH = 800;
+constexpr double kFrameMs = 1000.0 / 30;
+constexpr int kMaxStepsPerTick = 4;       // a slow page catches up this fast
+constexpr double kFarBehindMs = 500;      // beyond this, frames are skipped
+constexpr char kAssetsDir[] = "/assets";  // packed with the page
+constexpr char kSaveDir[] = "/save";      // mounted on IndexedDB before main
+
+// Keeps the phone's screen on while a run is played.
+class WakeLockPower : public engine::Power {
+ public:
+  void disable_power_save() override {
+    EM_ASM({ Module.tuvisKeepAwake(); });
+  }
+};
+
+// A page cannot hold its own loop, so a message box waits its turn: the
+// frame loop shows it and holds the game's frames until it is closed.
+class QueuedMessageBox : public engine::MessageBox {
+ public:
+  void show(std::string_view text) override { queue.emplace_back(text); }
+  std::deque<std::string> queue;
+};
+
+std::vector<std::string> wrap(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t j = text.find(' ', i);
+    if (j == std::string_view::npos) j = text.size();
+    const std::string word(text.substr(i, j - i));
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+    i = j + 1;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+struct App {
+  App(SDL_Window* w, SDL_Renderer* r)
+      : window(w), renderer(r), audio(kAssetsDir), storage(kSaveDir) {}
+
+  SDL_Window* window;
+  SDL_Renderer* renderer;
+  platform::MixerAudio audio;
+  platform::WebStorage storage;
+  platform::HouseBanner banner;
+  WakeLockPower power;
+  QueuedMessageBox box;
+  std::unique_ptr<flow::Game> game;
+  std::unique_ptr<platform::Painter> painter;
+
+  double scale = 1;
+  int ox = 0, oy = 0;
+  double window_to_pixels = 1;
+
+  engine::DrawList shown;  // the frame on the canvas
+  bool dirty = true;
+  bool panel_painted = false;
+  std::vector<engine::Tap> pending;  // taps waiting for the next frame
+  double next = 0;                   // when the next game frame is due
+  std::uint64_t frames = 0;
+
+  void update_view() {
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer, &pw, &ph);
+    SDL_GetWindowSize(window, &ww, &wh);
+    scale = std::max(0.05, std::min(pw / kLogicalW, ph / kLogicalH));
+    ox = static_cast<int>((pw - kLogicalW * scale) / 2);
+    oy = static_cast<int>((ph - kLogicalH * scale) / 2);
+    window_to_pixels = ww > 0 ? double(pw) / ww : 1;
+    painter->set_view(scale, ox, oy);
+  }
+
+  // Canvas CSS pixels to logical screen pixels.
+  engine::Tap to_logical(double wx, double wy) const {
+    const double px = wx * window_to_pixels, py = wy * window_to_pixels;
+    return {(px - ox) / scale, (py - oy) / scale};
+  }
+
+  void present(const engine::DrawList& list) {
+    painter->paint(list);
+    SDL_RenderPresent(renderer);
+    EM_ASM({ Module.tuvisPresented(); });
+  }
+
+  struct Panel {
+    std::vector<std::string> lines;
+    double top = 0, height = 0;
+    engine::Rect ok;
+  };
+
+  static Panel panel_for(std::string_view text) {
+    Panel p;
+    p.lines = wrap(text, 26);
+    p.height = 150 + 30.0 * p.lines.size();
+    p.top = (kLogicalH - p.height) / 2;
+    p.ok = {150, p.top + p.height - 80, 140, 52};
+    return p;
+  }
+
+  // The game's own panel over the frame that was showing when it opened.
+  void paint_panel(const Panel& p) {
+    painter->paint(shown);
+    painter->fill(0, 0, kLogicalW, kLogicalH, {40, 0, 30, 140});
+    painter->fill(34, p.top + 4, 380, p.height, {80, 0, 60, 90});  // soft shadow
+    painter->fill(30, p.top, 380, p.height, {255, 240, 248, 255});
+    painter->fill(30, p.top, 380, 8, {255, 0, 255, 255});
+    double y = p.top + 40;
+    for (const std::string& l : p.lines) {
+      painter->text(l, 220, y, 0, {128, 0, 128, 255}, engine::Align::center);
+      y += 30;
+    }
+    painter->fill(p.ok.x, p.ok.y, p.ok.w, p.ok.h, {255, 0, 255, 255});
+    painter->text("OK", 220, p.ok.y + 12, 1, {255, 255, 255, 255}, engine::Align::center);
+    SDL_RenderPresent(renderer);
+  }
+
+  void quit() {
+    emscripten_cancel_main_loop();
+    EM_ASM({ Module.tuvisQuit(); });
+  }
+
+  void tick() {
+    bool enter = false;
+    std::vector<engine::Tap> taps;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_MOUSEBUTTONUP:
+          // Touches arrive as fingers; their mouse echo is left out.
+          if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+            taps.push_back(to_logical(e.button.x, e.button.y));
+          break;
+        case SDL_FINGERUP: {
+          int ww = 0, wh = 0;
+          SDL_GetWindowSize(window, &ww, &wh);
+          taps.push_back(to_logical(e.tfinger.x * ww, e.tfinger.y * wh));
+          break;
+        }
+        case SDL_KEYDOWN:
+          if (e.key.keysym.sym == SDLK_m) audio.set_muted(!audio.muted());
+          if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
+              e.key.keysym.sym == SDLK_SPACE)
+            enter = true;
+          break;
+        case SDL_WINDOWEVENT:
+          update_view();
+          dirty = true;
+          panel_painted = false;
+          break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+          dirty = true;
+          panel_painted = false;
+          break;
+        default: break;
+      }
+    }
+    for (const engine::Tap& t : taps) EM_ASM({ Module.tuvisTapped($0, $1); }, t.x, t.y);
+    const double now = emscripten_get_now();
+
+    if (!box.queue.empty()) {
+      const Panel p = panel_for(box.queue.front());
+      bool closed = enter;
+      for (const engine::Tap& t : taps) closed = closed || p.ok.contains(t.x, t.y);
+      if (closed) {
+        box.queue.pop_front();
+        panel_painted = false;
+        dirty = true;
+        next = now;  // the game's frames resume from here
+      }
+      if (!box.queue.empty()) {
+        if (!panel_painted) paint_panel(panel_for(box.queue.front()));
+        panel_painted = true;
+        return;
+      }
+    } else {
+      pending.insert(pending.end(), taps.begin(), taps.end());
+    }
+
+    for (int n = 0; n < kMaxStepsPerTick && now >= next; ++n) {
+      ++frames;
+      next += kFrameMs;
+      game->world().step(pending);
+      pending.clear();
+      EM_ASM({ Module.tuvisStepped($0); }, static_cast<double>(frames));
+      if (game->world().quit_requested()) return quit();
+      if (!box.queue.empty()) {  // the panel opens over the frame before this one
+        paint_panel(panel_for(box.queue.front()));
+        panel_painted = true;
+        return;
+      }
+    }
+    if (now - next > kFarBehindMs) next = now;
+    // A frame that looks like the last one shown is not painted again.
+    if (dirty || !(game->world().last_draw() == shown)) {
+      shown = game->world().last_draw();
+      present(shown);
+      dirty = false;
+    }
+  }
+};
+
+void tick(void* app) { static_cast<App*>(app)->tick(); }
+
+}  // namespace
+
+int main() {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "tuvis: cannot start SDL: %s\n", SDL_GetError());
+    return 1;
+  }
+  TTF_Init();
+  // The page sizes the canvas; its backing store follows the pixel ratio.
+  SDL_Window* window =
+      SDL_CreateWindow("Save the Tuvis", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                       static_cast<int>(kLogicalW), static_cast<int>(kLogicalH),
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    std::fprintf(stderr, "tuvis: cannot open a canvas: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    std::fprintf(stderr, "tuvis: cannot draw: %s\n", SDL_GetError());
+    return 1;
+  }
+
+  // Lives as long as the page.
+  auto* app = new App(window, renderer);
+  app->game = std::make_unique<flow::Game>(
+      engine::Services{&app->audio, &app->storage, &app->box, &app->banner, &app->power},
+      flow::Game::Options{kAssetsDir, std::nullopt});
+  if (auto err = app->game->load()) {
+    std::fprintf(stderr, "tuvis: %s\n", err->c_str());
+    EM_ASM({ Module.tuvisFailed(UTF8ToString($0)); }, err->c_str());
+    return 1;
+  }
+  app->painter = std::make_unique<platform::Painter>(renderer, app->game->sprites(),
+                                                     app->game->fonts(), kAssetsDir);
+  app->update_view();
+  const int banner_sprite = app->game->sprites().id("spr_banner");
+  app->game->world().after_draw = [app, banner_sprite](engine::DrawList& list) {
+    app->banner.draw(list, banner_sprite);
+  };
+  app->game->launch();
+  app->next = emscripten_get_now();
+  emscripten_set_main_loop_arg(tick, app, 0, 0);
+  return 0;
+}
+#endif
