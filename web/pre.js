@@ -17,7 +17,9 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function () {
   FS.mkdir('/save');
   FS.mount(IDBFS, {}, '/save');
   addRunDependency('tuvis-saves');
+  Module.tuvisMark('files');
   FS.syncfs(true, function (err) {
+    Module.tuvisMark('saves');
     tuvis.savesLoaded = !err;
     removeRunDependency('tuvis-saves');
   });
@@ -43,6 +45,10 @@ Module.tuvisFlushSaves = function () {
   });
 };
 tuvis.flushing = function () { return tuvisFlush.busy || tuvisFlush.again; };
+
+// Moments of the start, in ms since the page began loading.
+tuvis.marks = {};
+Module.tuvisMark = function (name) { tuvis.marks[name] = performance.now(); };
 
 Module.tuvisStepped = function (frame) { tuvis.frame = frame; };
 

@@ -235,6 +235,7 @@ void tick(void* app) { static_cast<App*>(app)->tick(); }
 }  // namespace
 
 int main() {
+  EM_ASM({ Module.tuvisMark('main'); });
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "tuvis: cannot start SDL: %s\n", SDL_GetError());
@@ -275,6 +276,7 @@ int main() {
     app->banner.draw(list, banner_sprite);
   };
   app->game->launch();
+  EM_ASM({ Module.tuvisMark('launched'); });
   app->next = emscripten_get_now();
   emscripten_set_main_loop_arg(tick, app, 0, 0);
   return 0;
