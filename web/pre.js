@@ -46,6 +46,9 @@ Module.tuvisFlushSaves = function () {
 };
 tuvis.flushing = function () { return tuvisFlush.busy || tuvisFlush.again; };
 
+// The screen, the frame, a message box if one is up, and every entity.
+tuvis.inspect = function () { return JSON.parse(UTF8ToString(Module['_tuvis_inspect']())); };
+
 // Moments of the start, in ms since the page began loading.
 tuvis.marks = {};
 Module.tuvisMark = function (name) { tuvis.marks[name] = performance.now(); };

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/json.h"
 #include "flow/game.h"
 #include "platform/common/house_banner.h"
 #include "platform/sdl/mixer_audio.h"
@@ -232,7 +233,48 @@ struct App {
 
 void tick(void* app) { static_cast<App*>(app)->tick(); }
 
+App* the_app = nullptr;
+
 }  // namespace
+
+// What is on screen, as JSON, for the browser tests and for looking into a
+// game in the page's console: the screen, the frame, whether a message box
+// is up, and every live entity with the centre of its tap area.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tuvis_inspect() {
+  static std::string s;
+  s = "{\"screen\":";
+  if (!the_app || !the_app->game) return "{}";
+  engine::World& w = the_app->game->world();
+  engine::json::string(s, w.current_screen_name());
+  s += ",\"frame\":";
+  engine::json::number(s, static_cast<double>(w.frames_run()));
+  s += ",\"message\":";
+  if (the_app->box.queue.empty()) s += "null";
+  else engine::json::string(s, the_app->box.queue.front());
+  s += ",\"entities\":[";
+  bool first = true;
+  for (const engine::Entity* e : w.all()) {
+    if (!first) s += ',';
+    first = false;
+    s += "{\"kind\":";
+    engine::json::string(s, the_app->game->kinds().info(e->kind()).name);
+    s += ",\"x\":";
+    engine::json::number(s, e->x());
+    s += ",\"y\":";
+    engine::json::number(s, e->y());
+    s += e->visible ? ",\"visible\":true" : ",\"visible\":false";
+    if (e->has_area()) {
+      const engine::Rect a = e->area();
+      s += ",\"cx\":";
+      engine::json::number(s, a.x + a.w / 2);
+      s += ",\"cy\":";
+      engine::json::number(s, a.y + a.h / 2);
+    }
+    s += '}';
+  }
+  s += "]}";
+  return s.c_str();
+}
 
 int main() {
   EM_ASM({ Module.tuvisMark('main'); });
@@ -260,6 +302,7 @@ int main() {
 
   // Lives as long as the page.
   auto* app = new App(window, renderer);
+  the_app = app;
   app->game = std::make_unique<flow::Game>(
       engine::Services{&app->audio, &app->storage, &app->box, &app->banner, &app->power},
       flow::Game::Options{kAssetsDir, std::nullopt});
