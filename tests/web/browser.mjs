@@ -19,10 +19,20 @@ export function findChromium() {
   throw new Error('no chromium on PATH (apt-get install chromium)');
 }
 
-export function launch() {
-  // WebGL in a headless browser needs the software GL.
-  return chromium.launch({executablePath: findChromium(), headless: true, args: ['--enable-unsafe-swiftshader']});
-}
+// WebGL in a headless browser needs the software GL; sound waits for a
+// tap, as on a phone.
+const options = () => ({
+  executablePath: findChromium(),
+  headless: true,
+  args: ['--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
+});
+
+export const launch = () => chromium.launch(options());
+
+// A browser with a profile of its own, not an incognito one: only such a
+// browser can install a web app.
+export const launchProfile = (dir, contextOptions) =>
+  chromium.launchPersistentContext(dir, {...options(), ...contextOptions});
 
 // A phone held upright: 390 x 844 CSS pixels at three device pixels each.
 export const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
@@ -44,7 +54,10 @@ export async function waitForGame(page, timeout = 30000) {
 // The game's frame counter (one a thirtieth of a second while it runs).
 export const frame = (page) => page.evaluate(() => window.tuvis.frame);
 
+// Waits n game frames, or less if a message box comes up: it holds them.
 export async function waitFrames(page, n) {
   const start = await frame(page);
-  await page.waitForFunction((target) => window.tuvis.frame >= target, start + n, {timeout: 30000, polling: 20});
+  await page.waitForFunction(
+    (target) => window.tuvis.frame >= target || window.tuvis.inspect().message !== null, start + n,
+    {timeout: 30000, polling: 20});
 }
