@@ -231,7 +231,9 @@ struct App {
   }
 };
 
-void tick(void* app) { static_cast<App*>(app)->tick(); }
+void tick(void* app) {
+  static_cast<App*>(app)->tick();
+}
 
 App* the_app = nullptr;
 
@@ -249,8 +251,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tuvis_inspect() {
   s += ",\"frame\":";
   engine::json::number(s, static_cast<double>(w.frames_run()));
   s += ",\"message\":";
-  if (the_app->box.queue.empty()) s += "null";
-  else engine::json::string(s, the_app->box.queue.front());
+  if (the_app->box.queue.empty())
+    s += "null";
+  else
+    engine::json::string(s, the_app->box.queue.front());
   s += ",\"entities\":[";
   bool first = true;
   for (const engine::Entity* e : w.all()) {
