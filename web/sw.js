@@ -4,7 +4,9 @@ const CACHE = 'tuvis-@BUILD@';
 const FILES = [@FILES@];
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));
+  // Past the HTTP cache, so a new build never keeps an old file.
+  const fresh = FILES.map((f) => new Request(f, {cache: 'reload'}));
+  event.waitUntil(caches.open(CACHE).then((c) => c.addAll(fresh)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

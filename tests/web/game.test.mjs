@@ -17,6 +17,7 @@ mkdirSync(shots, {recursive: true});
 
 // Where the game's buttons stand (logical pixels).
 const PLAY = {x: 220, y: 344};
+const EXIT = {x: 220, y: 684};
 const FACT_CONTINUE = {x: 220, y: 660};
 const FACT_UNLOCK_FRAMES = 51;
 
@@ -165,6 +166,24 @@ describe('the web game on a phone', () => {
     assert.ok(Math.abs(tapped.at.x - PLAY.x) < 1 && Math.abs(tapped.at.y - PLAY.y) < 1, JSON.stringify(tapped.at));
     await waitForScreen(page, 'room_fact');
     await page.screenshot({path: shots + 'desktop-fact.png'});
+    await context.close();
+  });
+
+  test('Exit ends the game in the page and offers to play again', async () => {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await waitForGame(page);
+    await waitForScreen(page, 'room_menu');
+    await touch(page, EXIT);
+    // The page stays, silent, with the game stopped.
+    await page.waitForFunction(() => window.tuvis.quit === true && window.Module.SDL2.audioContext.state === 'suspended');
+    const frame = (await inspect(page)).frame;
+    await page.waitForTimeout(300);
+    assert.equal((await inspect(page)).frame, frame);
+    await page.getByRole('button', {name: 'Play again'}).click();
+    await waitForGame(page);
+    await waitForScreen(page, 'room_menu');
     await context.close();
   });
 
