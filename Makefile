@@ -3,7 +3,7 @@ PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 
-.PHONY: run test build deps bench clean format
+.PHONY: run test build deps bench clean format web web-check
 
 run: build
 	./build/$(PRESET)/tuvis
@@ -27,3 +27,10 @@ format:
 
 clean:
 	rm -rf build
+
+# The game in the browser (WebAssembly), and its check in headless Chromium.
+web:
+	@tools/web/build
+
+web-check:
+	@tools/ci/web-check
