@@ -17,6 +17,7 @@
 #include "platform/common/house_banner.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/painter.h"
+#include "platform/sdl/panel.h"
 
 namespace platform {
 
@@ -29,12 +30,6 @@ constexpr int kFramesPerSecond = 30;
 class ScreenSaverPower : public engine::Power {
  public:
   void disable_power_save() override { SDL_DisableScreenSaver(); }
-};
-
-struct View {
-  double scale = 1;
-  int ox = 0, oy = 0;
-  double window_to_pixels = 1;  // output pixels per window point
 };
 
 class Window;
@@ -56,26 +51,15 @@ class Window {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   std::unique_ptr<Painter> painter;
-  View view;
+  Letterbox view;
   engine::DrawList shown;
   bool quit = false;
 
   void update_view() {
-    int pw = 0, ph = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-    SDL_GetWindowSize(window_, &ww, &wh);
-    view.scale = std::max(0.05, std::min(pw / kLogicalW, ph / kLogicalH));
-    view.ox = static_cast<int>((pw - kLogicalW * view.scale) / 2);
-    view.oy = static_cast<int>((ph - kLogicalH * view.scale) / 2);
-    view.window_to_pixels = ww > 0 ? double(pw) / ww : 1;
+    view.fit(window_, renderer_);
     if (painter) painter->set_view(view.scale, view.ox, view.oy);
   }
-
-  // Window points to logical screen pixels.
-  engine::Tap to_logical(double wx, double wy) const {
-    const double px = wx * view.window_to_pixels, py = wy * view.window_to_pixels;
-    return {(px - view.ox) / view.scale, (py - view.oy) / view.scale};
-  }
+  engine::Tap to_logical(double wx, double wy) const { return view.to_logical(wx, wy); }
 
   void present(const engine::DrawList& list) {
     painter->paint(list);
@@ -88,49 +72,16 @@ class Window {
   }
 };
 
-std::vector<std::string> wrap(std::string_view text, std::size_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t j = text.find(' ', i);
-    if (j == std::string_view::npos) j = text.size();
-    const std::string word(text.substr(i, j - i));
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      lines.push_back(line);
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
-    i = j + 1;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 void PanelMessageBox::show(std::string_view text) {
   Window& w = window_;
   if (w.quit) return;
-  const auto lines = wrap(text, 26);
-  const double panel_h = 150 + 30.0 * lines.size();
-  const double top = (kLogicalH - panel_h) / 2;
-  const engine::Rect ok{150, top + panel_h - 80, 140, 52};
-  engine::DrawList frame = w.shown;
+  const MessagePanel panel = MessagePanel::layout(text);
+  const engine::Rect& ok = panel.ok;
+  const engine::DrawList frame = w.shown;
   bool redraw = true;
   for (;;) {
     if (redraw) {
-      w.painter->paint(frame);
-      w.painter->fill(0, 0, kLogicalW, kLogicalH, {40, 0, 30, 140});
-      w.painter->fill(34, top + 4, 380, panel_h, {80, 0, 60, 90});  // soft shadow
-      w.painter->fill(30, top, 380, panel_h, {255, 240, 248, 255});
-      w.painter->fill(30, top, 380, 8, {255, 0, 255, 255});
-      double y = top + 40;
-      for (const std::string& l : lines) {
-        w.painter->text(l, 220, y, 0, {128, 0, 128, 255}, engine::Align::center);
-        y += 30;
-      }
-      w.painter->fill(ok.x, ok.y, ok.w, ok.h, {255, 0, 255, 255});
-      w.painter->text("OK", 220, ok.y + 12, 1, {255, 255, 255, 255}, engine::Align::center);
+      panel.paint(*w.painter, frame);
       SDL_RenderPresent(w.renderer_);
       redraw = false;
     }

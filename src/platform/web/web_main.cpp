@@ -18,6 +18,7 @@
 #include "platform/common/house_banner.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/painter.h"
+#include "platform/sdl/panel.h"
 #include "platform/web/web_storage.h"
 
 namespace {
@@ -45,25 +46,6 @@ class QueuedMessageBox : public engine::MessageBox {
   std::deque<std::string> queue;
 };
 
-std::vector<std::string> wrap(std::string_view text, std::size_t width) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t j = text.find(' ', i);
-    if (j == std::string_view::npos) j = text.size();
-    const std::string word(text.substr(i, j - i));
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      lines.push_back(line);
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
-    i = j + 1;
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
 
 struct App {
   App(SDL_Window* w, SDL_Renderer* r)
@@ -79,9 +61,7 @@ struct App {
   std::unique_ptr<flow::Game> game;
   std::unique_ptr<platform::Painter> painter;
 
-  double scale = 1;
-  int ox = 0, oy = 0;
-  double window_to_pixels = 1;
+  platform::Letterbox view;
 
   engine::DrawList shown;  // the frame on the canvas
   bool dirty = true;
@@ -91,21 +71,12 @@ struct App {
   std::uint64_t frames = 0;
 
   void update_view() {
-    int pw = 0, ph = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer, &pw, &ph);
-    SDL_GetWindowSize(window, &ww, &wh);
-    scale = std::max(0.05, std::min(pw / kLogicalW, ph / kLogicalH));
-    ox = static_cast<int>((pw - kLogicalW * scale) / 2);
-    oy = static_cast<int>((ph - kLogicalH * scale) / 2);
-    window_to_pixels = ww > 0 ? double(pw) / ww : 1;
-    painter->set_view(scale, ox, oy);
+    view.fit(window, renderer);
+    painter->set_view(view.scale, view.ox, view.oy);
   }
 
   // Canvas CSS pixels to logical screen pixels.
-  engine::Tap to_logical(double wx, double wy) const {
-    const double px = wx * window_to_pixels, py = wy * window_to_pixels;
-    return {(px - ox) / scale, (py - oy) / scale};
-  }
+  engine::Tap to_logical(double wx, double wy) const { return view.to_logical(wx, wy); }
 
   void present(const engine::DrawList& list) {
     painter->paint(list);
@@ -113,35 +84,9 @@ struct App {
     EM_ASM({ Module.tuvisPresented(); });
   }
 
-  struct Panel {
-    std::vector<std::string> lines;
-    double top = 0, height = 0;
-    engine::Rect ok;
-  };
-
-  static Panel panel_for(std::string_view text) {
-    Panel p;
-    p.lines = wrap(text, 26);
-    p.height = 150 + 30.0 * p.lines.size();
-    p.top = (kLogicalH - p.height) / 2;
-    p.ok = {150, p.top + p.height - 80, 140, 52};
-    return p;
-  }
-
   // The game's own panel over the frame that was showing when it opened.
-  void paint_panel(const Panel& p) {
-    painter->paint(shown);
-    painter->fill(0, 0, kLogicalW, kLogicalH, {40, 0, 30, 140});
-    painter->fill(34, p.top + 4, 380, p.height, {80, 0, 60, 90});  // soft shadow
-    painter->fill(30, p.top, 380, p.height, {255, 240, 248, 255});
-    painter->fill(30, p.top, 380, 8, {255, 0, 255, 255});
-    double y = p.top + 40;
-    for (const std::string& l : p.lines) {
-      painter->text(l, 220, y, 0, {128, 0, 128, 255}, engine::Align::center);
-      y += 30;
-    }
-    painter->fill(p.ok.x, p.ok.y, p.ok.w, p.ok.h, {255, 0, 255, 255});
-    painter->text("OK", 220, p.ok.y + 12, 1, {255, 255, 255, 255}, engine::Align::center);
+  void paint_panel(const platform::MessagePanel& p) {
+    p.paint(*painter, shown);
     SDL_RenderPresent(renderer);
   }
 
@@ -190,7 +135,7 @@ struct App {
     const double now = emscripten_get_now();
 
     if (!box.queue.empty()) {
-      const Panel p = panel_for(box.queue.front());
+      const platform::MessagePanel p = platform::MessagePanel::layout(box.queue.front());
       bool closed = enter;
       for (const engine::Tap& t : taps) closed = closed || p.ok.contains(t.x, t.y);
       if (closed) {
@@ -200,7 +145,7 @@ struct App {
         next = now;  // the game's frames resume from here
       }
       if (!box.queue.empty()) {
-        if (!panel_painted) paint_panel(panel_for(box.queue.front()));
+        if (!panel_painted) paint_panel(platform::MessagePanel::layout(box.queue.front()));
         panel_painted = true;
         return;
       }
@@ -216,7 +161,7 @@ struct App {
       EM_ASM({ Module.tuvisStepped($0); }, static_cast<double>(frames));
       if (game->world().quit_requested()) return quit();
       if (!box.queue.empty()) {  // the panel opens over the frame before this one
-        paint_panel(panel_for(box.queue.front()));
+        paint_panel(platform::MessagePanel::layout(box.queue.front()));
         panel_painted = true;
         return;
       }

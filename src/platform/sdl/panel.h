@@ -1,0 +1,42 @@
+#pragma once
+#include <SDL.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/draw.h"
+#include "engine/world.h"
+#include "platform/sdl/painter.h"
+
+namespace platform {
+
+// The 440 x 800 logical screen letterboxed into a window's pixels.
+struct Letterbox {
+  double scale = 1;
+  int ox = 0, oy = 0;
+  double window_to_pixels = 1;  // output pixels per window point
+
+  void fit(SDL_Window* window, SDL_Renderer* renderer);
+  // Window points to logical screen pixels.
+  engine::Tap to_logical(double wx, double wy) const {
+    const double px = wx * window_to_pixels, py = wy * window_to_pixels;
+    return {(px - ox) / scale, (py - oy) / scale};
+  }
+};
+
+// The game's own message panel: the text, wrapped, and an OK button, over
+// the frame that was showing when it opened.
+struct MessagePanel {
+  std::vector<std::string> lines;
+  double top = 0, height = 0;
+  engine::Rect ok;
+
+  static MessagePanel layout(std::string_view text);
+  void paint(Painter& painter, const engine::DrawList& under) const;
+};
+
+// Breaks a text into lines of at most `width` characters, at blanks.
+std::vector<std::string> wrap(std::string_view text, std::size_t width);
+
+}  // namespace platform
