@@ -277,7 +277,7 @@ inline std::string screen_name(int id) {
 // own switch, frames spent there. Tab-separated, so that runs add up.
 inline std::string visits_table(const Report& r) {
   std::ostringstream o;
-  o << "# id\tscreen\tentered_by_play\tentered_by_goto\tframes\n";
+  o << "# id\tscreen\tentered_by_taps\tentered_by_goto\tframes\n";
   for (int i = 0; i < kScreenCount; ++i)
     o << i << '\t' << screen_name(i) << '\t' << r.entered_by_play[std::size_t(i)] << '\t'
       << r.entered_by_goto[std::size_t(i)] << '\t' << r.frames_on[std::size_t(i)] << '\n';

@@ -1,0 +1,127 @@
+// Any bytes as a driver script: each line goes to a fresh in-process
+// driver, which never crashes and answers every line with whole JSON lines.
+// To keep inputs quick, `frames N` is clipped to 100 and an input runs at
+// most 2,000 frames; screenshots go to one scratch file.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/common/paths.h"
+#include "sim/driver.h"
+
+namespace {
+
+constexpr long kMaxFramesPerLine = 100;
+constexpr long kMaxFramesPerInput = 2'000;
+constexpr std::size_t kMaxLines = 200;
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+struct Setup {
+  std::string assets;
+  std::filesystem::path save_dir;
+  Setup() {
+    if (const char* a = std::getenv("TUVIS_ASSETS")) assets = a;
+    if (assets.empty()) assets = platform::find_assets_dir();
+    if (assets.empty()) std::abort();  // run from the build folder, beside assets/
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tuvis-fuzz-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) std::abort();
+    save_dir = tmpl;
+  }
+  ~Setup() {
+    std::error_code ec;
+    std::filesystem::remove_all(save_dir, ec);
+  }
+};
+
+std::vector<std::string_view> words_of(std::string_view line) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+    if (j > i) out.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+// Frames a line runs, as the harness lets it: -1 for a line it drops.
+long frames_of(std::string_view cmd, const std::vector<std::string_view>& w) {
+  if (cmd == "tap" || cmd == "tapon") return 1;
+  if (cmd != "frames" || w.size() != 2) return 0;
+  long n = 0;
+  for (char c : w[1]) {
+    if (c < '0' || c > '9') return 0;  // the driver refuses it and runs none
+    n = std::min(n * 10 + (c - '0'), 1'000'000'000L);
+  }
+  return n;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Setup setup;
+  // Every input starts from an empty save folder.
+  std::error_code ec;
+  for (const auto& f : std::filesystem::directory_iterator(setup.save_dir, ec))
+    std::filesystem::remove_all(f.path(), ec);
+
+  sim::Driver driver({setup.assets, setup.save_dir.string(), 1});
+  check(!driver.start());
+
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  long frames = 0;
+  std::size_t lines = 0;
+  std::size_t pos = 0;
+  int line_no = 0;
+  bool shot = false;
+  while (pos <= text.size() && lines < kMaxLines) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(pos, end - pos));
+    pos = end + 1;
+    ++lines;
+    ++line_no;
+
+    const auto w = words_of(line);
+    if (!w.empty()) {
+      const std::string_view cmd = w[0];
+      long n = frames_of(cmd, w);
+      if (cmd == "frames" && n > kMaxFramesPerLine) {
+        line = "frames " + std::to_string(kMaxFramesPerLine);
+        n = kMaxFramesPerLine;
+      }
+      if (frames + n > kMaxFramesPerInput) break;
+      frames += n;
+      if (cmd == "screenshot") {
+        if (shot) continue;  // one a input: painting is slow
+        shot = true;
+        line = "screenshot " + (setup.save_dir / "shot.png").string();
+      }
+    }
+
+    std::ostringstream out;
+    const bool go_on = driver.run_line(line, line_no, out);
+    // Every answer is whole lines of one JSON object each.
+    const std::string said = out.str();
+    std::size_t at = 0;
+    while (at < said.size()) {
+      const std::size_t nl = said.find('\n', at);
+      check(nl != std::string::npos);
+      check(nl > at + 1 && said[at] == '{' && said[nl - 1] == '}');
+      at = nl + 1;
+    }
+    const int screen = driver.game().world().current_screen();
+    check(screen >= 0 && screen < static_cast<int>(driver.game().world().screen_count()));
+    if (!go_on) break;
+  }
+  return 0;
+}
