@@ -344,6 +344,7 @@ class Monkey {
     line_ = 0;
     ++r_.drivers;
     queue_.clear();
+    frames_here_ = 0;
     const int s = driver_->game().world().current_screen();
     if (s >= 0 && s < kScreenCount) ++r_.entered_by_play[std::size_t(s)];
   }
@@ -366,10 +367,14 @@ class Monkey {
   }
 
   // How keen the monkey is on a kind: the exit and the full restart end
-  // what it has reached, board blocks have moves of their own.
+  // what it has reached, so they grow likelier only the longer it has been
+  // stuck on one screen (the high-score and achievements screens have no
+  // other way out); board blocks have moves of their own.
   double weight(std::string_view kind) {
-    if (kind == "exitgame") return 0.02;
-    if (kind == "restart") return 0.05;
+    const double stuck = 1 + std::min(400.0, std::pow(frames_here_ / 100.0, 2));
+    if (kind == "exitgame") return 0.01 * stuck;
+    if (kind == "restart") return 0.04 * stuck;
+    if (kind == "restartlevel") return 0.3;
     if (checker_->is_tile(world().kinds().id(kind))) return 0.05;
     return 1.0;
   }
@@ -438,9 +443,14 @@ class Monkey {
     const engine::Entity* e = from[std::size_t(pick(0, int(from.size()) - 1))];
     queue_.push_back(tap_at(e->x() + 30, e->y() + 30));
     if (chance() < 0.6) {
+      // Mostly the lone tiles, which nothing else clears.
+      std::vector<engine::Entity*> lone;
+      for (engine::Entity* t : tiles)
+        if (std::find(matchable.begin(), matchable.end(), t) == matchable.end()) lone.push_back(t);
+      const auto& pool = !lone.empty() && chance() < 0.8 ? lone : tiles;
       const int extra = pick(1, 2);
       for (int i = 0; i < extra; ++i) {
-        const engine::Entity* t = tiles[std::size_t(pick(0, int(tiles.size()) - 1))];
+        const engine::Entity* t = pool[std::size_t(pick(0, int(pool.size()) - 1))];
         queue_.push_back(tap_at(t->x() + 30, t->y() + 30));
       }
     }
@@ -481,6 +491,7 @@ class Monkey {
       if (!info.by_goto) ++r_.frames_on[std::size_t(after.screen)];
       if (entered) ++(info.by_goto ? r_.entered_by_goto : r_.entered_by_play)[std::size_t(after.screen)];
     }
+    frames_here_ = entered ? 0 : frames_here_ + 1;
     if (!entered)
       for (std::uint64_t s : before.tiles)
         if (!world().find(s)) ++r_.tiles_removed;
@@ -508,6 +519,7 @@ class Monkey {
   std::vector<std::string> history_;
   Report r_;
   int line_ = 0;
+  long frames_here_ = 0;  // since the current screen was entered
   bool ended_ = true;
 };
 

@@ -47,7 +47,7 @@ TEST(MonkeyPlay, KeepsTheGameConsistentOnEveryScreen) {
     monkey::Options o;
     o.assets_dir = TUVIS_SOURCE_DIR "/assets";
     o.seed = seeds.first + static_cast<std::uint64_t>(i);
-    o.frames = total / seeds.count;
+    o.frames = (total + seeds.count - 1) / seeds.count;
     all.add(monkey::Monkey(o).run());
   }
   const std::string table = monkey::visits_table(all);
@@ -63,7 +63,7 @@ TEST(MonkeyPlay, KeepsTheGameConsistentOnEveryScreen) {
             << all.tiles_removed << " tiles removed, " << screens_seen << " screens seen, "
             << levels_by_play << " levels reached by play\n";
 
-  EXPECT_GE(all.frames, total - seeds.count);
+  EXPECT_GE(all.frames, total);
   for (const std::string& v : all.violations) ADD_FAILURE() << v;
   // Idling on the menu proves nothing: the monkey must get into the game.
   EXPECT_LT(all.frames_on[flow::kMenu], all.frames / 2) << table;
