@@ -6,12 +6,13 @@
 //   window_probe [--route FILE] [--settle S] [--idle S] [--grab FILE.xwd] -- PROGRAM ARGS...
 //
 // A window counts as painted once a grab of the whole screen shows at least
-// 50 colours (the server's root is black). With TUVIS_BENCH_FIRST_PRESENT
-// set, the program's first SDL_RenderPresent (see first_present_shim.cpp)
-// is timed as well. The route file holds "wait N" (frames at 30 per second)
-// and "tap X Y" (the game's logical 440 x 800 pixels) lines.
+// 50 colours (the server's root is black). With TUVIS_REPORT_FIRST_FRAME
+// set, the game notes on its standard error when it showed its first frame
+// ("tuvis: first frame at SECONDS", monotonic clock), and that is timed as
+// well. The route file holds "wait N" (frames at 30 per second) and
+// "tap X Y" (the game's logical 440 x 800 pixels) lines.
 //
-// Prints: startup_ms, first_present_ms (or -1), cpu_percent, peak_rss_kib.
+// Prints: startup_ms, first_frame_ms (or -1), cpu_percent, peak_rss_kib.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dirent.h>
@@ -178,14 +179,18 @@ int main(int argc, char** argv) {
   if (!d) return std::fprintf(stderr, "window_probe: no X display\n"), 2;
   if (colours_on_screen(d) >= 50) return std::fprintf(stderr, "window_probe: the screen is not blank\n"), 2;
 
-  const char* present_file = std::getenv("TUVIS_BENCH_FIRST_PRESENT");
-  if (present_file) std::remove(present_file);
+  // The program's standard error, where the game notes its first frame.
+  char err_path[] = "/tmp/window-probe-XXXXXX";
+  const int err_fd = mkstemp(err_path);
+  if (err_fd < 0) return std::fprintf(stderr, "window_probe: no temporary file\n"), 2;
   const double t0 = now_ms();
   const pid_t pid = fork();
   if (pid == 0) {
+    dup2(err_fd, 2);
     execvp(argv[i], argv + i);
     _exit(127);
   }
+  close(err_fd);
   double startup = -1;
   while (now_ms() - t0 < 30000) {
     int status = 0;
@@ -196,11 +201,15 @@ int main(int argc, char** argv) {
     }
     sleep_ms(1);
   }
-  double first_present = -1;
-  if (present_file) {
-    std::ifstream in(present_file);
-    double at = 0;
-    if (in >> at) first_present = at - t0;
+  double first_frame = -1;
+  for (int k = 0; k < 300 && first_frame < 0 && std::getenv("TUVIS_REPORT_FIRST_FRAME"); ++k) {
+    std::ifstream in(err_path);
+    std::string line;
+    const std::string mark = "first frame at ";
+    while (std::getline(in, line))
+      if (const auto at = line.find(mark); at != std::string::npos)
+        first_frame = std::atof(line.c_str() + at + mark.size()) * 1e3 - t0;
+    if (first_frame < 0) sleep_ms(10);
   }
 
   if (!route.empty()) {
@@ -239,7 +248,8 @@ int main(int argc, char** argv) {
   waitpid(pid, nullptr, 0);
   XCloseDisplay(d);
 
-  std::printf("startup_ms %.1f\nfirst_present_ms %.1f\ncpu_percent %.3f\npeak_rss_kib %ld\n", startup,
-              first_present, cpu, rss);
+  std::remove(err_path);
+  std::printf("startup_ms %.1f\nfirst_frame_ms %.1f\ncpu_percent %.3f\npeak_rss_kib %ld\n", startup,
+              first_frame, cpu, rss);
   return startup < 0 ? 1 : 0;
 }
