@@ -14,11 +14,18 @@ void SpatialIndex::configure(double origin_x, double origin_y, double cell) {
 
 SpatialIndex::Range SpatialIndex::range(const Rect& r) const {
   // Half-open areas: the last bucket is the one holding the last point inside.
+  // Far-off areas share the outermost buckets: a coordinate beyond any
+  // board must never turn into a runaway bucket range.
+  const auto cells = [&](double v, double o) {
+    constexpr double kFar = 1e9;
+    const double c = (v - o) / cell_;
+    return c > -kFar ? (c < kFar ? c : kFar) : -kFar;
+  };
   const auto lo = [&](double v, double o) {
-    return static_cast<std::int64_t>(std::floor((v - o) / cell_));
+    return static_cast<std::int64_t>(std::floor(cells(v, o)));
   };
   const auto hi = [&](double v, double o) {
-    return static_cast<std::int64_t>(std::ceil((v - o) / cell_)) - 1;
+    return static_cast<std::int64_t>(std::ceil(cells(v, o))) - 1;
   };
   Range out{lo(r.x, ox_), lo(r.y, oy_), hi(r.x + r.w, ox_), hi(r.y + r.h, oy_)};
   if (out.x1 < out.x0) out.x1 = out.x0;

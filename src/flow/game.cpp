@@ -1,5 +1,6 @@
 #include "flow/game.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -17,9 +18,12 @@ namespace flow {
 std::optional<std::string> read_text_file(const std::string& path, std::size_t max_bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string out(max_bytes, '\0');
-  in.read(out.data(), static_cast<std::streamsize>(max_bytes));
-  out.resize(static_cast<std::size_t>(in.gcount()));
+  std::string out;
+  char buf[8192];
+  while (out.size() < max_bytes &&
+         in.read(buf, static_cast<std::streamsize>(std::min(sizeof buf, max_bytes - out.size())))
+                 .gcount() > 0)
+    out.append(buf, static_cast<std::size_t>(in.gcount()));
   return out;
 }
 

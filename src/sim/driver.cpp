@@ -148,8 +148,10 @@ bool Driver::run_line(std::string_view line, int line_no, std::ostream& out) {
     }
   } else if (cmd == "set") {
     double v = 0;
-    if (!want(3, 3) || !parse_double(words[2], v))
-      return error(out, "usage: set FIELD VALUE", line_no);
+    // The game's numbers are whole numbers of modest size; far larger ones
+    // could only make it convert out of range.
+    if (!want(3, 3) || !parse_double(words[2], v) || std::fabs(v) > 2147483647.0)
+      return error(out, "usage: set FIELD VALUE (a number within +-2147483647)", line_no);
     double* f = st.number(words[1]);
     if (!f) return error(out, "unknown field: " + std::string(words[1]), line_no);
     *f = v;
