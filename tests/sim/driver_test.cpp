@@ -82,6 +82,7 @@ TEST(Driver, BadLinesAnswerAnErrorAndChangeNothing) {
       "set nosuch 1",
       "set currentscore x",
       "set scores[x] 1",
+      "set currentscore 1e300",
       "get",
       "get nosuch",
       "entities nosuch",
