@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -121,9 +122,27 @@ void PanelMessageBox::show(std::string_view text) {
 // software rasteriser (a virtual display, a machine without a GPU), SDL's
 // own software renderer does the same work for a fraction of the time and
 // memory.
+bool may_have_gpu() {
+#ifdef __linux__
+  // No render node and no proprietary device: any OpenGL here would be a
+  // software rasteriser, so do not even load it.
+  std::error_code ec;
+  for (const char* dir : {"/dev/dri", "/dev"})
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("renderD") || name.starts_with("nvidia")) return true;
+    }
+  return false;
+#else
+  return true;
+#endif
+}
+
 SDL_Renderer* create_renderer(SDL_Window* window) {
   SDL_Renderer* r =
-      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      may_have_gpu()
+          ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
+          : nullptr;
   if (r) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(r, &info);
