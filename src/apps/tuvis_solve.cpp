@@ -25,6 +25,7 @@ constexpr const char* kUsage =
     "  --seed S        seed of the play-throughs (default 1)\n"
     "  --first-moves   also count the first taps after which a clear is still possible\n"
     "  --max-nodes N   give up after N boards a draw\n"
+    "  --first-failure stop at the first draw that is not cleared\n"
     "Exit status: 0 every level cleared, 1 a level is unsolvable, 2 bad usage or\n"
     "level file, 3 the search gave up.\n";
 
@@ -78,6 +79,7 @@ struct Options {
   bool script = false;
   bool first_moves = false;
   bool draw_given = false;
+  bool first_failure = false;
   std::string draw;
   int playouts = 0;
   std::uint64_t seed = 1;
@@ -155,6 +157,7 @@ int run_file(const std::string& path, const Options& opt) {
     if (rep.search.outcome == solve::Outcome::unsolvable) status = std::max(status, 1);
     if (rep.search.outcome == solve::Outcome::gave_up) status = 3;
     reports.push_back(std::move(rep));
+    if (opt.first_failure && status != 0) break;
   }
   const bool all_solved = status == 0;
 
@@ -253,6 +256,8 @@ int main(int argc, char** argv) {
       opt.json = true;
     } else if (a == "--script") {
       opt.script = true;
+    } else if (a == "--first-failure") {
+      opt.first_failure = true;
     } else if (a == "--first-moves") {
       opt.first_moves = true;
     } else if (a == "--draw") {
