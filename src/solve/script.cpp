@@ -1,0 +1,71 @@
+#include "solve/script.h"
+
+#include <algorithm>
+
+namespace solve {
+
+namespace {
+
+// A block falls one cell every two frames; the clear check runs five frames
+// after a tap. Twelve frames cover both for falls of up to three cells.
+int settle_frames(int fall_cells) { return std::max(12, 2 * fall_cells + 6); }
+
+std::string cell_line(const char* command, int c, int r) {
+  return std::string(command) + " " + std::to_string(cell_centre_x(c)) + " " +
+         std::to_string(cell_centre_y(r)) + "\n";
+}
+
+}  // namespace
+
+std::string kind_name(char cell) {
+  if (is_tile(cell)) return std::string(1, cell);
+  switch (cell) {
+    case kBomb: return "bomb";
+    case kWild: return "wild";
+    case kBrick: return "brick";
+    case kMoveLeft: return "moveleft";
+    case kMoveRight: return "moveright";
+    case kMoveDown: return "movedown";
+    case kSpawner3: return "random_lvl1";
+    case kSpawner4: return "random_lvl5";
+    default: return "";
+  }
+}
+
+std::string sim_script(const ScriptPlan& plan) {
+  std::string out;
+  const bool spawners = !spawner_cells(plan.layout).empty();
+  out += "# level " + std::to_string(plan.level);
+  if (spawners) out += ", draw " + plan.draw;
+  out += ": " + std::to_string(plan.moves.size()) + " taps\n";
+  out += "goto room_game_level_" + std::to_string(plan.level) + "\n";
+
+  const Rows drawn = with_draw(plan.layout, plan.draw);
+  if (spawners) {
+    out += "wipe\n";
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < kColumns; ++c) {
+        const std::string kind = kind_name(drawn[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+        if (kind.empty()) continue;
+        out += "spawn " + kind + " " + std::to_string(10 + 60 * c) + " " + std::to_string(60 + 60 * r) +
+               "\n";
+      }
+    }
+  }
+  std::optional<Board> board = Board::from_rows(drawn);
+  if (!board) return out + "# the layout is no board\n";
+  out += "frames " + std::to_string(settle_frames(board->last_fall())) + "\n";
+  if (plan.overlay) {
+    // Above the board, so that the tap meets the overlay and no block.
+    out += "tap 220 30\nframes 20\n";
+  }
+  for (const Move& m : plan.moves) {
+    board->apply(m);
+    out += cell_line("tap", m.c, m.r);
+    out += "frames " + std::to_string(settle_frames(board->last_fall())) + "\n";
+  }
+  out += "entities continue_after_lvl\n";
+  return out;
+}
+
+}  // namespace solve
