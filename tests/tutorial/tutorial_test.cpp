@@ -92,7 +92,9 @@ TEST(Tutorial, EachLevelDrawsItsPageWordForWord) {
   };
   for (const Case& c : cases) {
     Sim s;
-    s.run("goto " + flow::level_screen_name(c.level) + "\nspawn tutorial_draw 0 0\nframes 1");
+    s.run("goto " + flow::level_screen_name(c.level));
+    if (s.count("tutorial_draw") == 0) s.run("spawn tutorial_draw 0 0");  // no overlay there
+    s.run("frames 1");
     EXPECT_EQ(page_drawn(s.world()), c.page) << "level " << c.level;
   }
   Sim s;
@@ -103,9 +105,8 @@ TEST(Tutorial, EachLevelDrawsItsPageWordForWord) {
 // Level 1 as its file lays it out, with the overlay over the board.
 void open_level_1(Sim& s) {
   s.run("goto room_game_level_1\nframes 2");
-  for (const char* k : {"tutfrost", "tut_blackbar", "helpbubble", "pointing_finger"})
-    s.run(std::string("spawn ") + k + " 100 300");
-  s.run("spawn tut_next_lvl1 0 0\nframes 1");
+  ASSERT_EQ(s.count("tut_next_lvl1"), 1) << "level 1's file places its overlay";
+  s.run("frames 1");
 }
 
 TEST(Tutorial, OverlayFreezesTheBoardAndATapOnItPopsNoBlock) {
@@ -113,16 +114,17 @@ TEST(Tutorial, OverlayFreezesTheBoardAndATapOnItPopsNoBlock) {
   open_level_1(s);
   EXPECT_EQ(s.st().gameinplay, 0);
   EXPECT_EQ(s.count("tutorial_draw"), 1);
-  // A on (2, 10) has an A above it: a tap there falls on the overlay too.
-  s.run("tap " + Sim::centre(2, 10) + "\nframes 10");
-  EXPECT_EQ(s.count("A"), 2) << "the board was still frozen for the block";
+  // The A on (1, 10) has an A beside it: a tap there falls on the overlay too.
+  ASSERT_EQ(s.count("A"), 4);
+  s.run("tap " + Sim::centre(1, 10) + "\nframes 10");
+  EXPECT_EQ(s.count("A"), 4) << "the board was still frozen for the block";
   EXPECT_EQ(s.st().currentscore, 0);
   for (const char* k : {"tut_next_lvl1", "tutorial_draw", "tutfrost", "tut_blackbar", "helpbubble",
                         "pointing_finger"})
     EXPECT_EQ(s.count(k), 0) << k;
   EXPECT_EQ(s.st().gameinplay, 1);
-  s.run("tap " + Sim::centre(2, 10) + "\nframes 10");
-  EXPECT_EQ(s.count("A"), 0) << "play has begun";
+  s.run("tap " + Sim::centre(1, 10) + "\nframes 10");
+  EXPECT_EQ(s.count("A"), 2) << "play has begun";
 }
 
 TEST(Tutorial, FadePlaysFifteenFramesAsTheOverlayGoes) {
@@ -143,9 +145,10 @@ TEST(Tutorial, LevelThreeBlocksRestartUntilTheFingerGoes) {
   Sim s;
   s.run("goto room_game_level_3");
   EXPECT_EQ(s.st().restarttutorialcheck, 1) << "start code runs after the controller";
-  s.run("spawn pointing_finger 300 700\nspawn tut_next_lvl1 0 0");
+  ASSERT_EQ(s.count("pointing_finger"), 1) << "level 3's file places its finger";
+  const engine::Entity* finger = s.first("pointing_finger");
   // Bombs go by point removal; the tutorial's pieces are no board blocks.
-  s.world().point_remove(310, 710);
+  s.world().point_remove(finger->x() + 10, finger->y() + 10);
   EXPECT_EQ(s.count("pointing_finger"), 1);
   EXPECT_EQ(s.st().restarttutorialcheck, 1);
   s.run("tapon tut_next_lvl1");
