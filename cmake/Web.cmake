@@ -2,22 +2,12 @@
 # driver, and one page in build/<preset>/site that holds the whole game.
 # SDL2 and its libraries come from tools/web/build-deps.
 
-list(FILTER TUVIS_SOURCES EXCLUDE REGEX "/src/sim/")
-list(FILTER TUVIS_SOURCES EXCLUDE REGEX "/src/platform/web/web_main\\.cpp$")
-
 # The libraries are built static only; give them their usual names.
 foreach(lib SDL2_image SDL2_ttf SDL2_mixer)
   if(NOT TARGET ${lib}::${lib} AND TARGET ${lib}::${lib}-static)
     add_library(${lib}::${lib} ALIAS ${lib}::${lib}-static)
   endif()
 endforeach()
-
-add_library(tuvis_game STATIC ${TUVIS_SOURCES})
-target_include_directories(tuvis_game PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_compile_definitions(tuvis_game PUBLIC TUVIS_VERSION="${PROJECT_VERSION}")
-target_link_libraries(tuvis_game
-  PUBLIC SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer
-  PRIVATE tuvis_warnings)
 
 set(TUVIS_SITE ${PROJECT_BINARY_DIR}/site)
 set(web ${PROJECT_SOURCE_DIR}/web)

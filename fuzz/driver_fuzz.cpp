@@ -12,6 +12,7 @@
 
 #include "platform/common/paths.h"
 #include "sim/driver.h"
+#include "fuzz_check.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ constexpr long kMaxFramesPerLine = 100;
 constexpr long kMaxFramesPerInput = 2'000;
 constexpr std::size_t kMaxLines = 200;
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzz::check;
 
 struct Setup {
   std::string assets;

@@ -8,12 +8,11 @@
 #include <string_view>
 
 #include "board/level_file.h"
+#include "fuzz_check.h"
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzz::check;
 
 bool known(std::string_view kind) {
   for (std::string_view k : {"tut_next_lvl1", "pointing_finger", "helpbubble", "A", "bomb"})

@@ -6,15 +6,10 @@
 #include <vector>
 
 #include "../tests/support/records.h"
+#include "fuzz_check.h"
 #include "records/records.h"
 
-namespace {
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
+using fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   testing_support::MiniWorld m;
