@@ -170,7 +170,8 @@ TEST(Levels, FingersPointAtTheBlockTheirPageIsAbout) {
     EXPECT_LT(finger->y + 60, 510);
   }
   // Level 3's finger stands over the restart button at about (370, 772).
-  const board::Placement* finger = find_piece(load(3), "pointing_finger");
+  const board::LevelLayout level3 = load(3);
+  const board::Placement* finger = find_piece(level3, "pointing_finger");
   ASSERT_NE(finger, nullptr);
   EXPECT_NEAR(finger->x + 30, 370, 40);
   EXPECT_NEAR(finger->y + 60, 750, 30);
