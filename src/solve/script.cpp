@@ -6,9 +6,9 @@ namespace solve {
 
 namespace {
 
-// A block falls one cell every two frames; the clear check runs five frames
-// after a tap. Twelve frames cover both for falls of up to three cells.
-int settle_frames(int fall_cells) { return std::max(12, 2 * fall_cells + 6); }
+// A block falls one cell every two frames, and a block may set off a frame
+// after the one beneath it; the clear check runs five frames after a tap.
+int settle_frames(int fall_cells) { return std::max(12, 2 * fall_cells + 8); }
 
 std::string cell_line(const char* command, int c, int r) {
   return std::string(command) + " " + std::to_string(cell_centre_x(c)) + " " +
@@ -42,8 +42,10 @@ std::string sim_script(const ScriptPlan& plan) {
 
   const Rows drawn = with_draw(plan.layout, plan.draw);
   if (spawners) {
+    // Bottom row first, as the level screens lay their blocks, so that a
+    // falling column moves as one.
     out += "wipe\n";
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = kRows - 1; r >= 0; --r) {
       for (int c = 0; c < kColumns; ++c) {
         const std::string kind = kind_name(drawn[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
         if (kind.empty()) continue;

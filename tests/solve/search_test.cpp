@@ -112,7 +112,7 @@ TEST(Script, PlaysTheClearWithSettleTimeAndLaysSpawnerBoards) {
                         "BC....."});
   plan.moves = {{0, 9}, {0, 10}};
   std::string s = solve::sim_script(plan);
-  EXPECT_NE(s.find("goto room_game_level_7\nframes 14\n"), std::string::npos) << s;  // a fall of 4
+  EXPECT_NE(s.find("goto room_game_level_7\nframes 16\n"), std::string::npos) << s;  // a fall of 4
   EXPECT_NE(s.find("tap 40 630\nframes 12\n"), std::string::npos) << s;
   EXPECT_NE(s.find("tap 40 690\n"), std::string::npos) << s;
   EXPECT_EQ(s.find("wipe"), std::string::npos);
@@ -123,7 +123,7 @@ TEST(Script, PlaysTheClearWithSettleTimeAndLaysSpawnerBoards) {
   plan.moves = {{2, 10}};
   plan.overlay = true;
   s = solve::sim_script(plan);
-  EXPECT_NE(s.find("wipe\nspawn B 130 600\nspawn B 130 660\nframes 12\n"), std::string::npos) << s;
+  EXPECT_NE(s.find("wipe\nspawn B 130 660\nspawn B 130 600\nframes 12\n"), std::string::npos) << s;
   EXPECT_EQ(s.find("random_lvl1"), std::string::npos);
   EXPECT_NE(s.find("tap 220 30\nframes 20\ntap 160 690\n"), std::string::npos) << s;
 }

@@ -1,0 +1,109 @@
+// The solver's clears, played through the real game: every level 1-75 ends
+// with the continue button, and on spawner levels whatever the game drew.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/level_file.h"
+#include "engine/world.h"
+#include "solve/model.h"
+#include "solve/script.h"
+#include "solve/search.h"
+#include "support/sim.h"
+
+namespace {
+
+using testing_support::Sim;
+
+bool any_kind(std::string_view) { return true; }
+
+board::LevelLayout load(int n) {
+  const std::string path =
+      std::string(TUVIS_SOURCE_DIR) + "/assets/levels/level_" + std::to_string(n) + ".txt";
+  const board::LevelResult res = board::load_level_file(path, n, any_kind);
+  if (const auto* e = std::get_if<board::LevelError>(&res)) {
+    ADD_FAILURE() << e->what();
+    return {};
+  }
+  return std::get<board::LevelLayout>(res);
+}
+
+solve::Rows rows_of(const board::LevelLayout& l) {
+  solve::Rows rows;
+  for (std::size_t r = 0; r < rows.size(); ++r) rows[r] = l.rows[r];
+  return rows;
+}
+
+// The tiles of the real board, by cell.
+solve::Rows real_tiles(engine::World& w) {
+  solve::Rows rows;
+  rows.fill(".......");
+  for (engine::Entity* e : w.all()) {
+    const std::string& kind = w.kinds().info(e->kind()).name;
+    if (kind.size() != 1 || !solve::is_tile(kind[0])) continue;
+    const int c = static_cast<int>(e->x() - 10) / 60, r = static_cast<int>(e->y() - 60) / 60;
+    if (c >= 0 && c < solve::kColumns && r >= 0 && r < solve::kRows)
+      rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = kind[0];
+  }
+  return rows;
+}
+
+solve::Rows tiles_only(solve::Rows rows) {
+  for (std::string& row : rows) {
+    for (char& ch : row) {
+      if (!solve::is_tile(ch)) ch = '.';
+    }
+  }
+  return rows;
+}
+
+class LevelInGame : public ::testing::TestWithParam<int> {};
+
+TEST_P(LevelInGame, SolverClearEndsWithTheContinueButton) {
+  const int n = GetParam();
+  const board::LevelLayout layout = load(n);
+  const solve::Rows rows = rows_of(layout);
+  bool overlay = false;
+  for (const board::Placement& p : layout.places) overlay = overlay || p.kind == "tut_next_lvl1";
+
+  if (solve::spawner_cells(rows).empty()) {
+    solve::ScriptPlan plan;
+    plan.level = n;
+    plan.layout = rows;
+    plan.overlay = overlay;
+    const solve::SearchResult res = solve::find_clear(solve::Board::from_rows(rows).value());
+    ASSERT_EQ(res.outcome, solve::Outcome::solved);
+    plan.moves = res.moves;
+    Sim s;
+    const std::string out = s.run(solve::sim_script(plan));
+    EXPECT_NE(out.find("\"kind\":\"continue_after_lvl\""), std::string::npos) << out;
+    EXPECT_EQ(out.find("error"), std::string::npos) << out;
+    return;
+  }
+
+  // Spawner levels: let the game draw, find which draw it made, play it.
+  for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Sim s(seed);
+    s.run("goto room_game_level_" + std::to_string(n) + "\nframes 30");
+    const solve::Rows drawn = real_tiles(s.world());
+    std::optional<solve::Board> board;
+    for (const std::string& d : solve::all_draws(rows)) {
+      std::optional<solve::Board> b = solve::Board::from_rows(solve::with_draw(rows, d));
+      if (b && tiles_only(b->rows()) == drawn) board = b;
+    }
+    ASSERT_TRUE(board.has_value()) << "the game's board is no draw of the level";
+    const solve::SearchResult res = solve::find_clear(*board);
+    ASSERT_EQ(res.outcome, solve::Outcome::solved);
+    for (const solve::Move& m : res.moves) {
+      board->apply(m);
+      s.run("tap " + Sim::centre(m.c, m.r) + "\nframes " + std::to_string(2 * board->last_fall() + 12));
+    }
+    EXPECT_EQ(s.count("continue_after_lvl"), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelInGame, ::testing::Range(1, 76),
+                         [](const auto& info) { return "level_" + std::to_string(info.param); });
+
+}  // namespace
