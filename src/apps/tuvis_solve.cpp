@@ -30,8 +30,8 @@ constexpr const char* kUsage =
     "level file, 3 the search gave up.\n";
 
 bool tutorial_kind(std::string_view k) {
-  return k == "tut_next_lvl1" || k == "helpbubble" || k == "pointing_finger" ||
-         k == "tutfrost" || k == "tut_blackbar";
+  return k == "tut_next_lvl1" || k == "helpbubble" || k == "pointing_finger" || k == "tutfrost" ||
+         k == "tut_blackbar";
 }
 
 const char* outcome_name(solve::Outcome o) {
@@ -172,33 +172,36 @@ int run_file(const std::string& path, const Options& opt) {
     plan.layout = rows;
     plan.draw = rep.draw;
     plan.moves = rep.search.moves;
-    for (const board::Placement& p : layout.places) plan.overlay = plan.overlay || p.kind == "tut_next_lvl1";
+    for (const board::Placement& p : layout.places)
+      plan.overlay = plan.overlay || p.kind == "tut_next_lvl1";
     std::cout << solve::sim_script(plan);
     return status;
   }
 
   if (opt.json) {
     std::ostringstream o;
-    o << "{\"file\":" << json_string(path) << ",\"level\":" << layout.number << ",\"tiles\":" << tiles
-      << ",\"spawners\":" << solve::spawner_cells(rows).size() << ",\"outcome\":\""
-      << (all_solved ? "solved" : outcome_name(status == 1 ? solve::Outcome::unsolvable
-                                                            : solve::Outcome::gave_up))
+    o << "{\"file\":" << json_string(path) << ",\"level\":" << layout.number
+      << ",\"tiles\":" << tiles << ",\"spawners\":" << solve::spawner_cells(rows).size()
+      << ",\"outcome\":\""
+      << (all_solved
+              ? "solved"
+              : outcome_name(status == 1 ? solve::Outcome::unsolvable : solve::Outcome::gave_up))
       << "\",\"nodes\":" << total_nodes << ",\"seconds\":" << seconds(total_seconds)
       << ",\"draws\":[";
     for (std::size_t i = 0; i < reports.size(); ++i) {
       const DrawReport& rep = reports[i];
       if (i) o << ",";
-      o << "{\"draw\":" << json_string(rep.draw) << ",\"outcome\":\"" << outcome_name(rep.search.outcome)
-        << "\",\"moves\":" << json_moves(rep.search.moves) << ",\"nodes\":" << rep.search.nodes
-        << ",\"seconds\":" << seconds(rep.search.seconds);
+      o << "{\"draw\":" << json_string(rep.draw) << ",\"outcome\":\""
+        << outcome_name(rep.search.outcome) << "\",\"moves\":" << json_moves(rep.search.moves)
+        << ",\"nodes\":" << rep.search.nodes << ",\"seconds\":" << seconds(rep.search.seconds);
       if (opt.playouts > 0) {
-        o << ",\"playouts\":{\"trials\":" << rep.playouts.trials << ",\"cleared\":" << rep.playouts.cleared
-          << ",\"seed\":" << opt.seed << "}";
+        o << ",\"playouts\":{\"trials\":" << rep.playouts.trials
+          << ",\"cleared\":" << rep.playouts.cleared << ",\"seed\":" << opt.seed << "}";
       }
       if (opt.first_moves) {
-        o << ",\"first_moves\":{\"total\":" << rep.first.total << ",\"winning\":" << rep.first.winning
-          << ",\"unknown\":" << rep.first.unknown << ",\"winners\":" << json_moves(rep.first.winners)
-          << "}";
+        o << ",\"first_moves\":{\"total\":" << rep.first.total
+          << ",\"winning\":" << rep.first.winning << ",\"unknown\":" << rep.first.unknown
+          << ",\"winners\":" << json_moves(rep.first.winners) << "}";
       }
       o << "}";
     }
@@ -208,8 +211,9 @@ int run_file(const std::string& path, const Options& opt) {
   }
 
   std::cout << "# " << path << ": level " << layout.number << ", " << tiles << " tiles, "
-            << (all_solved ? "solved" : outcome_name(status == 1 ? solve::Outcome::unsolvable
-                                                                 : solve::Outcome::gave_up))
+            << (all_solved ? "solved"
+                           : outcome_name(status == 1 ? solve::Outcome::unsolvable
+                                                      : solve::Outcome::gave_up))
             << " in " << seconds(total_seconds) << " s, " << total_nodes << " boards\n";
   for (const DrawReport& rep : reports) {
     if (draws.size() > 1 || !rep.draw.empty()) {
@@ -217,8 +221,8 @@ int run_file(const std::string& path, const Options& opt) {
                 << seconds(rep.search.seconds) << " s\n";
     }
     if (opt.playouts > 0) {
-      std::cout << "# random play-throughs: " << rep.playouts.cleared << " of " << rep.playouts.trials
-                << " clear (seed " << opt.seed << ")\n";
+      std::cout << "# random play-throughs: " << rep.playouts.cleared << " of "
+                << rep.playouts.trials << " clear (seed " << opt.seed << ")\n";
     }
     if (opt.first_moves) {
       std::cout << "# first taps that keep a clear open: " << rep.first.winning << " of "

@@ -20,7 +20,9 @@ std::string show_char(char c) {
   return std::string("'\\x") + hex[u >> 4] + hex[u & 15] + "'";
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
 
 // One word of a statement line and the 1-based column it starts at.
 struct Word {
@@ -89,7 +91,8 @@ class Parser {
         if (words.size() < 2) return fail(line_no, 0, "`level` needs a number");
         if (auto e = extra(words, 2, line_no)) return *e;
         std::optional<int> n = to_int(words[1].text);
-        if (!n || *n < 1) return fail(line_no, words[1].column, "bad number " + quote(words[1].text));
+        if (!n || *n < 1)
+          return fail(line_no, words[1].column, "bad number " + quote(words[1].text));
         if (expected_ != 0 && *n != expected_) {
           return fail(line_no, words[1].column,
                       "level number " + std::to_string(*n) + " does not match the file (expected " +
@@ -148,9 +151,9 @@ class Parser {
       const std::size_t idx = first + static_cast<std::size_t>(r);
       const int line_no = static_cast<int>(idx) + 1;
       if (idx >= lines_.size()) {
-        return fail(line_no, 1,
-                    "wrong row count: the board ends after " + std::to_string(r) +
-                        " rows, expected 11");
+        return fail(
+            line_no, 1,
+            "wrong row count: the board ends after " + std::to_string(r) + " rows, expected 11");
       }
       std::string_view row = lines_[idx];
       if (row == "end") {
@@ -159,11 +162,13 @@ class Parser {
       }
       for (std::size_t c = 0; c < row.size(); ++c) {
         if (!is_cell_char(row[c])) {
-          return fail(line_no, static_cast<int>(c) + 1, "unknown cell character " + show_char(row[c]));
+          return fail(line_no, static_cast<int>(c) + 1,
+                      "unknown cell character " + show_char(row[c]));
         }
       }
       if (row.size() != kBoardColumns) {
-        const int col = row.size() > kBoardColumns ? kBoardColumns + 1 : static_cast<int>(row.size()) + 1;
+        const int col =
+            row.size() > kBoardColumns ? kBoardColumns + 1 : static_cast<int>(row.size()) + 1;
         return fail(line_no, col,
                     "wrong row length: " + std::to_string(row.size()) + " cells, expected 7");
       }
@@ -212,7 +217,9 @@ class Parser {
 
 }  // namespace
 
-bool is_cell_char(char c) { return c != '\0' && kBoardChars.find(c) != std::string_view::npos; }
+bool is_cell_char(char c) {
+  return c != '\0' && kBoardChars.find(c) != std::string_view::npos;
+}
 
 std::string LevelError::what() const {
   std::string out = file;

@@ -9,7 +9,9 @@ namespace {
 constexpr int kDc[4] = {0, 0, 1, -1};  // down, up, right, left
 constexpr int kDr[4] = {1, -1, 0, 0};
 
-bool inside(int c, int r) { return c >= 0 && c < kColumns && r >= 0 && r < kRows; }
+bool inside(int c, int r) {
+  return c >= 0 && c < kColumns && r >= 0 && r < kRows;
+}
 
 bool known_block(char ch) {
   return ch == kEmpty || is_tile(ch) || ch == kBomb || ch == kWild || ch == kBrick ||
@@ -25,7 +27,9 @@ Move push_target(char kind, int c, int r) {
 
 }  // namespace
 
-Board::Board() { cells_.fill(kEmpty); }
+Board::Board() {
+  cells_.fill(kEmpty);
+}
 
 std::optional<Board> Board::from_rows(const Rows& rows) {
   Board b;

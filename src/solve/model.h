@@ -28,11 +28,19 @@ inline constexpr char kMoveDown = 'v';
 inline constexpr char kSpawner3 = '1';  // draws A, B or C
 inline constexpr char kSpawner4 = '5';  // draws A, B, C or D
 
-inline bool is_tile(char c) { return c >= 'A' && c <= 'Q'; }
-inline bool is_movable(char c) { return c == kMoveLeft || c == kMoveRight || c == kMoveDown; }
+inline bool is_tile(char c) {
+  return c >= 'A' && c <= 'Q';
+}
+inline bool is_movable(char c) {
+  return c == kMoveLeft || c == kMoveRight || c == kMoveDown;
+}
 // Tiles and bombs fall; every other block stays where it stands.
-inline bool falls(char c) { return is_tile(c) || c == kBomb; }
-inline bool is_spawner(char c) { return c == kSpawner3 || c == kSpawner4; }
+inline bool falls(char c) {
+  return is_tile(c) || c == kBomb;
+}
+inline bool is_spawner(char c) {
+  return c == kSpawner3 || c == kSpawner4;
+}
 
 // A tap on cell (c, r).
 struct Move {

@@ -8,7 +8,9 @@ namespace {
 
 // A block falls one cell every two frames, and a block may set off a frame
 // after the one beneath it; the clear check runs five frames after a tap.
-int settle_frames(int fall_cells) { return std::max(12, 2 * fall_cells + 8); }
+int settle_frames(int fall_cells) {
+  return std::max(12, 2 * fall_cells + 8);
+}
 
 std::string cell_line(const char* command, int c, int r) {
   return std::string(command) + " " + std::to_string(cell_centre_x(c)) + " " +
@@ -47,10 +49,11 @@ std::string sim_script(const ScriptPlan& plan) {
     out += "wipe\n";
     for (int r = kRows - 1; r >= 0; --r) {
       for (int c = 0; c < kColumns; ++c) {
-        const std::string kind = kind_name(drawn[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+        const std::string kind =
+            kind_name(drawn[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
         if (kind.empty()) continue;
-        out += "spawn " + kind + " " + std::to_string(10 + 60 * c) + " " + std::to_string(60 + 60 * r) +
-               "\n";
+        out += "spawn " + kind + " " + std::to_string(10 + 60 * c) + " " +
+               std::to_string(60 + 60 * r) + "\n";
       }
     }
   }

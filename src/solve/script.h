@@ -9,15 +9,19 @@ namespace solve {
 
 struct ScriptPlan {
   int level = 0;
-  Rows layout;               // as in the level file, spawners included
-  std::string draw;          // the spawners' tiles, in spawner_cells order
-  std::vector<Move> moves;   // the clearing taps
-  bool overlay = false;      // the level opens with a tutorial overlay to tap away
+  Rows layout;              // as in the level file, spawners included
+  std::string draw;         // the spawners' tiles, in spawner_cells order
+  std::vector<Move> moves;  // the clearing taps
+  bool overlay = false;     // the level opens with a tutorial overlay to tap away
 };
 
 // The screen pixel at the centre of cell (c, r).
-inline int cell_centre_x(int c) { return 40 + 60 * c; }
-inline int cell_centre_y(int r) { return 90 + 60 * r; }
+inline int cell_centre_x(int c) {
+  return 40 + 60 * c;
+}
+inline int cell_centre_y(int r) {
+  return 90 + 60 * r;
+}
 
 // The block kind a cell character stands for ("" for an empty cell).
 std::string kind_name(char cell);

@@ -17,8 +17,9 @@ int lonely_tiles(const Board& b) {
     for (int c = 0; c < kColumns; ++c) {
       const char k = b.at(c, r);
       if (!is_tile(k)) continue;
-      const bool joined = (r + 1 < kRows && b.at(c, r + 1) == k) || (r > 0 && b.at(c, r - 1) == k) ||
-                          (c + 1 < kColumns && b.at(c + 1, r) == k) || (c > 0 && b.at(c - 1, r) == k);
+      const bool joined =
+          (r + 1 < kRows && b.at(c, r + 1) == k) || (r > 0 && b.at(c, r - 1) == k) ||
+          (c + 1 < kColumns && b.at(c + 1, r) == k) || (c > 0 && b.at(c - 1, r) == k);
       if (!joined) ++n;
     }
   }
@@ -130,8 +131,8 @@ bool obviously_lost(const Board& b) {
         const std::uint32_t bit = 1u << (k - 'A');
         twice[c + 1] |= present[c + 1] & bit;
         present[c + 1] |= bit;
-        if (!any_move && ((r + 1 < kRows && b.at(c, r + 1) == k) ||
-                          (c + 1 < kColumns && b.at(c + 1, r) == k)))
+        if (!any_move &&
+            ((r + 1 < kRows && b.at(c, r + 1) == k) || (c + 1 < kColumns && b.at(c + 1, r) == k)))
           any_move = true;
       } else if (k == kBomb) {
         bomb_in[c + 1] = true;

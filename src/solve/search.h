@@ -21,15 +21,18 @@ struct SearchResult {
   double seconds = 0;
 };
 
-// Depth-first search over distinct taps, remembering boards already known to
-// be lost.
+// Depth-first search over distinct taps, remembering (by a 64-bit hash)
+// boards already known to be lost. A clear it returns is the path it played;
+// "unsolvable" also trusts those hashes not to collide.
 SearchResult find_clear(const Board& start, const SearchLimits& limits = {});
 
 // True when the taps clear the board, each of them doing something.
 bool clears(Board board, const std::vector<Move>& moves);
 
-// A board from which no clear can follow, by a quick look: a tile alone of its
-// kind with no bomb left to take it, or no tap left while tiles remain.
+// A board from which no clear can follow, by a quick look: tiles never move
+// sideways, so a tile with no tile of its kind in its own or a next column,
+// and no bomb there to take it, can never go; nor can anything once no tap is
+// left while tiles remain.
 bool obviously_lost(const Board& b);
 
 // Share of random play-throughs that clear: each step taps one of the
@@ -46,7 +49,7 @@ PlayoutResult random_playouts(const Board& start, int trials, std::uint64_t seed
 struct FirstMoves {
   int total = 0;
   int winning = 0;
-  int unknown = 0;           // searches that gave up
+  int unknown = 0;  // searches that gave up
   std::vector<Move> winners;
 };
 FirstMoves winning_first_moves(const Board& start, const SearchLimits& limits = {});

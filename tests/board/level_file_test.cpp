@@ -10,8 +10,8 @@
 namespace {
 
 bool tutorial_kind(std::string_view k) {
-  return k == "tut_next_lvl1" || k == "helpbubble" || k == "pointing_finger" ||
-         k == "tutfrost" || k == "tut_blackbar";
+  return k == "tut_next_lvl1" || k == "helpbubble" || k == "pointing_finger" || k == "tutfrost" ||
+         k == "tut_blackbar";
 }
 
 // A good level 3 whose lines the bad cases below replace one at a time.
@@ -67,7 +67,8 @@ TEST(LevelFile, BadFilesNameLineAndColumn) {
   std::string ten_rows;
   for (int r = 0; r < 10; ++r) ten_rows += ".......\n";
   const BadCase cases[] = {
-      {"unknown cell character", level_text("level 3", ".x.B..."), 10, 2, "unknown cell character 'x'"},
+      {"unknown cell character", level_text("level 3", ".x.B..."), 10, 2,
+       "unknown cell character 'x'"},
       {"control byte in a row", level_text("level 3", std::string("..A\x01..."), ""), 10, 4,
        "'\\x01'"},
       {"short row", level_text("level 3", "..AB.."), 10, 7, "wrong row length: 6 cells"},
@@ -104,7 +105,8 @@ TEST(LevelFile, BadFilesNameLineAndColumn) {
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const board::LevelError e = error_of(board::parse_level(c.text, "level_3.txt", 3, tutorial_kind));
+    const board::LevelError e =
+        error_of(board::parse_level(c.text, "level_3.txt", 3, tutorial_kind));
     EXPECT_EQ(e.file, "level_3.txt");
     EXPECT_EQ(e.line, c.line);
     EXPECT_EQ(e.column, c.column);
@@ -113,8 +115,8 @@ TEST(LevelFile, BadFilesNameLineAndColumn) {
 }
 
 TEST(LevelFile, ErrorTextNamesFileLineAndColumn) {
-  const board::LevelError e =
-      error_of(board::parse_level(level_text("level 3", ".x....."), "level_3.txt", 3, tutorial_kind));
+  const board::LevelError e = error_of(
+      board::parse_level(level_text("level 3", ".x....."), "level_3.txt", 3, tutorial_kind));
   EXPECT_EQ(e.what(), "level_3.txt:10:2: unknown cell character 'x'");
   EXPECT_EQ((board::LevelError{"f", 0, 0, "m"}).what(), "f: m");
   EXPECT_EQ((board::LevelError{"f", 4, 0, "m"}).what(), "f:4: m");
@@ -124,16 +126,18 @@ TEST(LevelFile, UnknownKindIsTheCallersCall) {
   auto none = [](std::string_view) { return false; };
   EXPECT_NE(error_of(board::parse_level(level_text(), "f", 3, none)).message.find("unknown kind"),
             std::string::npos);
-  EXPECT_NE(error_of(board::parse_level(level_text(), "f", 3, nullptr)).message.find("unknown kind"),
-            std::string::npos);
+  EXPECT_NE(
+      error_of(board::parse_level(level_text(), "f", 3, nullptr)).message.find("unknown kind"),
+      std::string::npos);
 }
 
 class LevelFileOnDisk : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("tuvis_level_file_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("tuvis_level_file_test_" +
+            std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -158,8 +162,9 @@ TEST_F(LevelFileOnDisk, MissingFileDirectoryAndOversizedFileAreErrors) {
   EXPECT_EQ(missing.file, (dir_ / "level_9.txt").string());
   EXPECT_NE(missing.message.find("missing"), std::string::npos);
 
-  EXPECT_NE(error_of(board::load_level_file(dir_.string(), 9, tutorial_kind)).message.find("missing"),
-            std::string::npos);
+  EXPECT_NE(
+      error_of(board::load_level_file(dir_.string(), 9, tutorial_kind)).message.find("missing"),
+      std::string::npos);
 
   // Comment lines make the file too long while every line stays good.
   std::string big = level_text();

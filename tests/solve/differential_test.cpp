@@ -53,7 +53,7 @@ solve::Rows real_rows(engine::World& w) {
 
 solve::Rows random_layout(std::mt19937_64& rng) {
   const int kinds = 2 + static_cast<int>(rng() % 4);
-  const char specials[] = {solve::kBomb, solve::kWild, solve::kBrick,
+  const char specials[] = {solve::kBomb,     solve::kWild,      solve::kBrick,
                            solve::kMoveLeft, solve::kMoveRight, solve::kMoveDown};
   const int fill = 35 + static_cast<int>(rng() % 40);  // percent of cells holding a block
   solve::Rows rows;
@@ -74,7 +74,8 @@ solve::Rows after_clear(solve::Rows rows) {
   for (int r = 0; r < solve::kRows; ++r) {
     for (int c = 0; c < solve::kColumns; ++c) {
       const char ch = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-      if (ch == solve::kBrick || solve::is_movable(ch)) out[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = '.';
+      if (ch == solve::kBrick || solve::is_movable(ch))
+        out[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = '.';
       if (ch != solve::kBomb) continue;
       out[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = '.';
       const int dc[] = {0, 0, 1, -1}, dr[] = {1, -1, 0, 0};
@@ -110,7 +111,8 @@ TEST(ModelAgainstRealBoard, RandomBoardsAndTapsAgree) {
     std::string script = "goto room_game_level_5\nwipe\n";
     for (int r = solve::kRows - 1; r >= 0; --r) {
       for (int c = 0; c < solve::kColumns; ++c) {
-        const std::string kind = solve::kind_name(layout[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+        const std::string kind =
+            solve::kind_name(layout[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
         if (!kind.empty()) script += "spawn " + kind + " " + Sim::cell(c, r) + "\n";
       }
     }
@@ -133,7 +135,8 @@ TEST(ModelAgainstRealBoard, RandomBoardsAndTapsAgree) {
             std::to_string(2 * model->last_fall() + 12));
       const solve::Rows expected = model->cleared() ? after_clear(model->rows()) : model->rows();
       ASSERT_EQ(show(real_rows(s.world())), show(expected))
-          << "board " << n << ", taps " << history << "from\n" << show(layout);
+          << "board " << n << ", taps " << history << "from\n"
+          << show(layout);
       ASSERT_EQ(s.st().currentscore - score_before, tiles_before - model->tiles())
           << "board " << n << ", taps " << history;
       ++taps_compared;

@@ -15,7 +15,9 @@ namespace {
 
 using testing_support::Sim;
 
-bool any_kind(std::string_view) { return true; }
+bool any_kind(std::string_view) {
+  return true;
+}
 
 board::LevelLayout load(int n) {
   const std::string path =
@@ -97,7 +99,8 @@ TEST_P(LevelInGame, SolverClearEndsWithTheContinueButton) {
     ASSERT_EQ(res.outcome, solve::Outcome::solved);
     for (const solve::Move& m : res.moves) {
       board->apply(m);
-      s.run("tap " + Sim::centre(m.c, m.r) + "\nframes " + std::to_string(2 * board->last_fall() + 12));
+      s.run("tap " + Sim::centre(m.c, m.r) + "\nframes " +
+            std::to_string(2 * board->last_fall() + 12));
     }
     EXPECT_EQ(s.count("continue_after_lvl"), 1);
   }

@@ -16,8 +16,8 @@ constexpr int kPlayedLevels = 75;
 constexpr int kLevelFiles = 100;
 
 bool tutorial_kind(std::string_view k) {
-  return k == "tut_next_lvl1" || k == "helpbubble" || k == "pointing_finger" ||
-         k == "tutfrost" || k == "tut_blackbar";
+  return k == "tut_next_lvl1" || k == "helpbubble" || k == "pointing_finger" || k == "tutfrost" ||
+         k == "tut_blackbar";
 }
 
 std::string level_path(int n) {
@@ -72,15 +72,16 @@ int score_through(int n) {
   int total = 0;
   for (int k = 1; k <= n; ++k) {
     const solve::Rows rows = rows_of(load(k));
-    total += solve::Board::from_rows(solve::with_draw(rows, "AAA")).value_or(solve::Board()).tiles();
+    total +=
+        solve::Board::from_rows(solve::with_draw(rows, "AAA")).value_or(solve::Board()).tiles();
   }
   return total;
 }
 
 TEST(Levels, ScoreKeepsAheadOfTheRestartPrice) {
-  // From level 3, whose page teaches the restart, a player who has cleared
-  // every level so far can pay for a restart.
-  for (int n = 3; n <= kPlayedLevels; ++n) EXPECT_GE(score_through(n - 1), 5 * n) << "level " << n;
+  // A player who has cleared every level so far can pay for a restart, also
+  // on level 2, whose first wrong match loses the board.
+  for (int n = 2; n <= kPlayedLevels; ++n) EXPECT_GE(score_through(n - 1), 5 * n) << "level " << n;
 }
 
 std::vector<std::string> kinds_placed(const board::LevelLayout& l) {

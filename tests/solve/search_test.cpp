@@ -108,8 +108,8 @@ TEST(Search, PlayoutsAreRepeatableAndBounded) {
 TEST(Script, PlaysTheClearWithSettleTimeAndLaysSpawnerBoards) {
   solve::ScriptPlan plan;
   plan.level = 7;
-  plan.layout = layout({"A......", ".......", ".......", ".......", ".......", "A......", "B......",
-                        "BC....."});
+  plan.layout = layout(
+      {"A......", ".......", ".......", ".......", ".......", "A......", "B......", "BC....."});
   plan.moves = {{0, 9}, {0, 10}};
   std::string s = solve::sim_script(plan);
   EXPECT_NE(s.find("goto room_game_level_7\nframes 16\n"), std::string::npos) << s;  // a fall of 4

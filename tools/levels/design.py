@@ -202,7 +202,7 @@ def pick(n, measured, target):
         # distance in log space; a board that random play never clears counts
         # as a share of a tenth of a trial
         dist = abs(math.log(max(s, 0.1 / PLAYOUTS)) - math.log(target))
-        key = (round(dist, 2), j["seconds"])
+        key = (round(dist, 2), j["nodes"])
         if best is None or key < best[0]:
             best = (key, rows, j)
     return best
@@ -228,7 +228,11 @@ def bubble_near(x, y):
 
 def tutorial_places(n, finger=None):
     places = []
-    if finger is not None:
+    if n == 3:
+        # The finger is down at the restart button, under the page's text.
+        places.append(("helpbubble", 220, 440))
+        places.append(finger)
+    elif finger is not None:
         places.append(bubble_near(finger[1], finger[2]))
         places.append(finger)
     else:
@@ -239,8 +243,9 @@ def tutorial_places(n, finger=None):
     return places
 
 
+# Pairs standing on pairs: they fall together, so every order clears.
 LEVEL_1 = [".......", ".......", ".......", ".......", ".......", ".......", ".......",
-           ".......", ".......", ".BB.CC.", ".AA.AA."]
+           ".......", ".CC....", ".BB.CC.", ".AA.AA."]
 
 
 def centred(rows):

@@ -145,13 +145,22 @@ def tile_count(grid):
     return sum(1 for row in grid for ch in row if is_tile(ch))
 
 
+def pick_column(grid, rng, columns, max_height):
+    """A column, the emptier the likelier, so that the board fills evenly."""
+    cols = list(columns)
+    weights = []
+    for c in cols:
+        used = sum(1 for r in range(ROWS - max_height, ROWS) if grid[r][c] != EMPTY)
+        weights.append((max_height - used + 1) ** 2)
+    return rng.choices(cols, weights)[0]
+
+
 def insert_group(grid, kind, size, rng, columns, max_height):
     """Puts back a group of `size` tiles of `kind` that one tap would take.
     Returns the new grid and the tapped cell, or None."""
     min_row = ROWS - max_height
     runs = {}  # col -> [segment, pos, count]
-    cols = [c for c in columns]
-    c = rng.choice(cols)
+    c = pick_column(grid, rng, columns, max_height)
     segs = [s for s in segments(grid, c) if s.fallers < s.room]
     if not segs:
         return None
@@ -203,7 +212,7 @@ def insert_group(grid, kind, size, rng, columns, max_height):
 def insert_bomb(grid, rng, kinds, columns, max_height):
     """Puts back a bomb and the lonely tiles that its blast takes."""
     min_row = ROWS - max_height
-    c = rng.choice(list(columns))
+    c = pick_column(grid, rng, columns, max_height)
     segs = [s for s in segments(grid, c) if s.fallers + 1 <= s.room]
     if not segs:
         return None
