@@ -86,6 +86,13 @@ def main():
       "  *restarts*: how many restarts that score pays for.\n\n")
     w(f"Figures: `tuvis-solve --json --playouts {PLAYOUTS} --seed {SEED} "
       "assets/levels/level_N.txt`.\n\n")
+    w("Tools:\n\n"
+      "- `tools/levels/design.py --solver build/release/tuvis-solve [--levels 5-9]` rebuilds\n"
+      "  level files from each level's plan; the same command writes the same files.\n"
+      "- `tuvis-solve FILE...` prints a clear as cells `c,r`, one a line (exit status 1 when\n"
+      "  a level is unsolvable); `--json` for tools, `--script [--draw KINDS]` for a\n"
+      "  `tuvis-sim` script that plays the clear, `--playouts N --seed S` and `--first-moves`\n"
+      "  for the figures below; `--help` for the rest.\n\n")
     w("| level | tiles | tiles by kind | other blocks | taps | random clears | solve s "
       "| score in | restart | restarts |\n")
     w("|---:|---:|---|---|---:|---:|---:|---:|---:|---:|\n")
@@ -113,6 +120,14 @@ def main():
         score += j["tiles"]
     w(f"\nA run that clears levels 1-75 without a restart scores {score} tuvi's. "
       f"Search time for all 75 levels: {total_seconds:.2f} s.\n\n")
+    w("## Tutorial pieces\n\n"
+      "Created after the board, the level controller and the restart button, in this order\n"
+      "(the finger points down at the cell below it):\n\n")
+    for n in (1, 2, 3, 4, 10, 20):
+        with open(os.path.join(args.levels, f"level_{n}.txt")) as f:
+            pieces = [ln[6:] for ln in f.read().splitlines() if ln.startswith("place ")]
+        w(f"- level {n}: " + "; ".join(f"`{p}`" for p in pieces) + "\n")
+    w("\n")
     w("## Levels 76-100\n\n"
       "No run reaches them (level 75 leads to the game-won screen); each file loads and\n"
       "repeats an earlier board:\n\n")
