@@ -1,0 +1,109 @@
+// The whole game, as a player would win it: from launch through Play, every
+// fact screen and every level 1-75 by the solver's clear, to the game-won
+// screen and back to the menu.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "board/level_file.h"
+#include "engine/world.h"
+#include "solve/model.h"
+#include "solve/search.h"
+#include "support/sim.h"
+
+namespace {
+
+using testing_support::Sim;
+
+board::LevelLayout load(int n) {
+  const std::string path =
+      std::string(TUVIS_SOURCE_DIR) + "/assets/levels/level_" + std::to_string(n) + ".txt";
+  const board::LevelResult res =
+      board::load_level_file(path, n, [](std::string_view) { return true; });
+  if (const auto* e = std::get_if<board::LevelError>(&res)) {
+    ADD_FAILURE() << e->what();
+    return {};
+  }
+  return std::get<board::LevelLayout>(res);
+}
+
+// The tiles standing on the real board, by cell.
+solve::Rows real_tiles(engine::World& w) {
+  solve::Rows rows;
+  rows.fill(".......");
+  for (engine::Entity* e : w.all()) {
+    const std::string& kind = w.kinds().info(e->kind()).name;
+    if (kind.size() != 1 || !solve::is_tile(kind[0])) continue;
+    const int c = static_cast<int>(e->x() - 10) / 60, r = static_cast<int>(e->y() - 60) / 60;
+    if (c >= 0 && c < solve::kColumns && r >= 0 && r < solve::kRows)
+      rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = kind[0];
+  }
+  return rows;
+}
+
+solve::Rows tiles_only(solve::Rows rows) {
+  for (std::string& row : rows)
+    for (char& ch : row)
+      if (!solve::is_tile(ch)) ch = '.';
+  return rows;
+}
+
+// The board as the game laid it: the level's layout with the draw that
+// matches the tiles its spawners made.
+std::optional<solve::Board> board_in_play(engine::World& w, const board::LevelLayout& layout) {
+  solve::Rows rows;
+  for (std::size_t r = 0; r < rows.size(); ++r) rows[r] = layout.rows[r];
+  const solve::Rows drawn = real_tiles(w);
+  for (const std::string& d : solve::all_draws(rows)) {
+    std::optional<solve::Board> b = solve::Board::from_rows(solve::with_draw(rows, d));
+    if (b && tiles_only(b->rows()) == drawn) return b;
+  }
+  return std::nullopt;
+}
+
+TEST(WholeGame, FromLaunchToTheGameWonScreenAndBack) {
+  Sim s(2024);
+  s.run("frames 5\ntapon menu_gotogame\nframes 16");
+  for (int level = 1; level <= 75; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    if (s.screen() == "room_fact") s.run("frames 52\ntapon ad_close\nframes 16");
+    ASSERT_EQ(s.screen(), "room_game_level_" + std::to_string(level));
+    s.run("frames 30");
+    if (s.count("tut_next_lvl1") > 0) s.run("tap 220 30\nframes 2");  // above the board
+    ASSERT_EQ(s.st().gameinplay, 1);
+    const board::LevelLayout layout = load(level);
+    std::optional<solve::Board> board = board_in_play(s.world(), layout);
+    ASSERT_TRUE(board.has_value());
+    const solve::SearchResult res = solve::find_clear(*board);
+    ASSERT_EQ(res.outcome, solve::Outcome::solved);
+    for (const solve::Move& m : res.moves) {
+      board->apply(m);
+      s.run("tap " + Sim::centre(m.c, m.r) + "\nframes " +
+            std::to_string(2 * board->last_fall() + 12));
+    }
+    ASSERT_EQ(s.count("continue_after_lvl"), 1);
+    s.run("tapon continue_after_lvl\nframes 76");
+  }
+  EXPECT_EQ(s.screen(), "room_gamewon");
+  s.run("tapon gamewinanimbg");
+  EXPECT_EQ(s.screen(), "room_menu");
+
+  std::ifstream hilvl(s.save_dir() / "hilvl.xyz", std::ios::binary);
+  std::stringstream text;
+  text << hilvl.rdbuf();
+  EXPECT_EQ(text.str(), "75");
+  // The level achievements are lit, in memory and in the saved file.
+  for (const char* f : {"level10ach", "level20ach", "level30ach", "level50ach", "level100ach"})
+    EXPECT_EQ(*s.st().number(f), 1) << f;
+  std::ifstream ach(s.save_dir() / "qpnachv.zrt");
+  std::string line;
+  std::vector<std::string> lines;
+  while (std::getline(ach, line)) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 21u);
+  for (int slot : {1, 2, 3, 5, 6}) EXPECT_EQ(lines[std::size_t(slot - 1)], "1") << "slot " << slot;
+  EXPECT_NE(s.driver().messages().shown().size(), 0u);  // the streak announcements came up
+}
+
+}  // namespace
