@@ -9,61 +9,22 @@
 #include "solve/model.h"
 #include "solve/script.h"
 #include "solve/search.h"
+#include "support/levels.h"
 #include "support/sim.h"
 
 namespace {
 
 using testing_support::Sim;
 
-bool any_kind(std::string_view) {
-  return true;
-}
-
-board::LevelLayout load(int n) {
-  const std::string path =
-      std::string(TUVIS_SOURCE_DIR) + "/assets/levels/level_" + std::to_string(n) + ".txt";
-  const board::LevelResult res = board::load_level_file(path, n, any_kind);
-  if (const auto* e = std::get_if<board::LevelError>(&res)) {
-    ADD_FAILURE() << e->what();
-    return {};
-  }
-  return std::get<board::LevelLayout>(res);
-}
-
-solve::Rows rows_of(const board::LevelLayout& l) {
-  solve::Rows rows;
-  for (std::size_t r = 0; r < rows.size(); ++r) rows[r] = l.rows[r];
-  return rows;
-}
-
-// The tiles of the real board, by cell.
-solve::Rows real_tiles(engine::World& w) {
-  solve::Rows rows;
-  rows.fill(".......");
-  for (engine::Entity* e : w.all()) {
-    const std::string& kind = w.kinds().info(e->kind()).name;
-    if (kind.size() != 1 || !solve::is_tile(kind[0])) continue;
-    const int c = static_cast<int>(e->x() - 10) / 60, r = static_cast<int>(e->y() - 60) / 60;
-    if (c >= 0 && c < solve::kColumns && r >= 0 && r < solve::kRows)
-      rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = kind[0];
-  }
-  return rows;
-}
-
-solve::Rows tiles_only(solve::Rows rows) {
-  for (std::string& row : rows) {
-    for (char& ch : row) {
-      if (!solve::is_tile(ch)) ch = '.';
-    }
-  }
-  return rows;
-}
+using testing_support::real_tiles;
+using testing_support::rows_of;
+using testing_support::tiles_only;
 
 class LevelInGame : public ::testing::TestWithParam<int> {};
 
 TEST_P(LevelInGame, SolverClearEndsWithTheContinueButton) {
   const int n = GetParam();
-  const board::LevelLayout layout = load(n);
+  const board::LevelLayout layout = testing_support::load_level(n);
   const solve::Rows rows = rows_of(layout);
   bool overlay = false;
   for (const board::Placement& p : layout.places) overlay = overlay || p.kind == "tut_next_lvl1";

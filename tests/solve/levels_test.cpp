@@ -1,6 +1,8 @@
 // The shipped levels: every one loads, every one a player can reach can be
 // cleared for every draw of its spawners, and the tutorial pieces stand where
 // their pages talk about.
+#include "support/levels.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,24 +22,11 @@ bool tutorial_kind(std::string_view k) {
          k == "tut_blackbar";
 }
 
-std::string level_path(int n) {
-  return std::string(TUVIS_SOURCE_DIR) + "/assets/levels/level_" + std::to_string(n) + ".txt";
-}
-
 board::LevelLayout load(int n) {
-  const board::LevelResult res = board::load_level_file(level_path(n), n, tutorial_kind);
-  if (const auto* e = std::get_if<board::LevelError>(&res)) {
-    ADD_FAILURE() << e->what();
-    return {};
-  }
-  return std::get<board::LevelLayout>(res);
+  return testing_support::load_level(n, tutorial_kind);
 }
-
-solve::Rows rows_of(const board::LevelLayout& l) {
-  solve::Rows rows;
-  for (std::size_t r = 0; r < rows.size(); ++r) rows[r] = l.rows[r];
-  return rows;
-}
+using testing_support::level_path;
+using testing_support::rows_of;
 
 class PlayedLevel : public ::testing::TestWithParam<int> {};
 

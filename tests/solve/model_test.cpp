@@ -6,15 +6,12 @@
 #include <set>
 #include <string>
 
+#include "support/levels.h"
+
 namespace {
 
-// The given lines as the board's lowest rows, empty rows above them.
 solve::Rows layout(std::initializer_list<const char*> bottom) {
-  solve::Rows rows;
-  rows.fill(".......");
-  std::size_t r = rows.size() - bottom.size();
-  for (const char* line : bottom) rows[r++] = line;
-  return rows;
+  return testing_support::bottom_rows(bottom);
 }
 
 solve::Board board(std::initializer_list<const char*> bottom) {

@@ -5,15 +5,12 @@
 #include <initializer_list>
 
 #include "solve/script.h"
+#include "support/levels.h"
 
 namespace {
 
 solve::Rows layout(std::initializer_list<const char*> bottom) {
-  solve::Rows rows;
-  rows.fill(".......");
-  std::size_t r = rows.size() - bottom.size();
-  for (const char* line : bottom) rows[r++] = line;
-  return rows;
+  return testing_support::bottom_rows(bottom);
 }
 
 solve::Board board(std::initializer_list<const char*> bottom) {

@@ -11,57 +11,13 @@
 #include "engine/world.h"
 #include "solve/model.h"
 #include "solve/search.h"
+#include "support/levels.h"
 #include "support/sim.h"
 
 namespace {
 
+using testing_support::board_in_play;
 using testing_support::Sim;
-
-board::LevelLayout load(int n) {
-  const std::string path =
-      std::string(TUVIS_SOURCE_DIR) + "/assets/levels/level_" + std::to_string(n) + ".txt";
-  const board::LevelResult res =
-      board::load_level_file(path, n, [](std::string_view) { return true; });
-  if (const auto* e = std::get_if<board::LevelError>(&res)) {
-    ADD_FAILURE() << e->what();
-    return {};
-  }
-  return std::get<board::LevelLayout>(res);
-}
-
-// The tiles standing on the real board, by cell.
-solve::Rows real_tiles(engine::World& w) {
-  solve::Rows rows;
-  rows.fill(".......");
-  for (engine::Entity* e : w.all()) {
-    const std::string& kind = w.kinds().info(e->kind()).name;
-    if (kind.size() != 1 || !solve::is_tile(kind[0])) continue;
-    const int c = static_cast<int>(e->x() - 10) / 60, r = static_cast<int>(e->y() - 60) / 60;
-    if (c >= 0 && c < solve::kColumns && r >= 0 && r < solve::kRows)
-      rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = kind[0];
-  }
-  return rows;
-}
-
-solve::Rows tiles_only(solve::Rows rows) {
-  for (std::string& row : rows)
-    for (char& ch : row)
-      if (!solve::is_tile(ch)) ch = '.';
-  return rows;
-}
-
-// The board as the game laid it: the level's layout with the draw that
-// matches the tiles its spawners made.
-std::optional<solve::Board> board_in_play(engine::World& w, const board::LevelLayout& layout) {
-  solve::Rows rows;
-  for (std::size_t r = 0; r < rows.size(); ++r) rows[r] = layout.rows[r];
-  const solve::Rows drawn = real_tiles(w);
-  for (const std::string& d : solve::all_draws(rows)) {
-    std::optional<solve::Board> b = solve::Board::from_rows(solve::with_draw(rows, d));
-    if (b && tiles_only(b->rows()) == drawn) return b;
-  }
-  return std::nullopt;
-}
 
 TEST(WholeGame, FromLaunchToTheGameWonScreenAndBack) {
   Sim s(2024);
@@ -73,7 +29,7 @@ TEST(WholeGame, FromLaunchToTheGameWonScreenAndBack) {
     s.run("frames 30");
     if (s.count("tut_next_lvl1") > 0) s.run("tap 220 30\nframes 2");  // above the board
     ASSERT_EQ(s.st().gameinplay, 1);
-    const board::LevelLayout layout = load(level);
+    const board::LevelLayout layout = testing_support::load_level(level);
     std::optional<solve::Board> board = board_in_play(s.world(), layout);
     ASSERT_TRUE(board.has_value());
     const solve::SearchResult res = solve::find_clear(*board);

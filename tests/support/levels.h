@@ -1,0 +1,81 @@
+#pragma once
+// Level files and boards for the level tests: the shipped layouts, boards
+// laid from a few bottom lines, and the board the running game holds.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "board/level_file.h"
+#include "engine/world.h"
+#include "solve/model.h"
+
+namespace testing_support {
+
+inline std::string level_path(int n) {
+  return std::string(TUVIS_SOURCE_DIR) + "/assets/levels/level_" + std::to_string(n) + ".txt";
+}
+
+inline board::LevelLayout load_level(
+    int n, const std::function<bool(std::string_view)>& known_kind = [](std::string_view) {
+      return true;
+    }) {
+  const board::LevelResult res = board::load_level_file(level_path(n), n, known_kind);
+  if (const auto* e = std::get_if<board::LevelError>(&res)) {
+    ADD_FAILURE() << e->what();
+    return {};
+  }
+  return std::get<board::LevelLayout>(res);
+}
+
+inline solve::Rows rows_of(const board::LevelLayout& l) {
+  solve::Rows rows;
+  for (std::size_t r = 0; r < rows.size(); ++r) rows[r] = l.rows[r];
+  return rows;
+}
+
+// The given lines as the board's lowest rows, empty rows above them.
+inline solve::Rows bottom_rows(std::initializer_list<const char*> bottom) {
+  solve::Rows rows;
+  rows.fill(".......");
+  std::size_t r = rows.size() - bottom.size();
+  for (const char* line : bottom) rows[r++] = line;
+  return rows;
+}
+
+// The tiles standing on the real board, by cell.
+inline solve::Rows real_tiles(engine::World& w) {
+  solve::Rows rows;
+  rows.fill(".......");
+  for (engine::Entity* e : w.all()) {
+    const std::string& kind = w.kinds().info(e->kind()).name;
+    if (kind.size() != 1 || !solve::is_tile(kind[0])) continue;
+    const int c = static_cast<int>(e->x() - 10) / 60, r = static_cast<int>(e->y() - 60) / 60;
+    if (c >= 0 && c < solve::kColumns && r >= 0 && r < solve::kRows)
+      rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = kind[0];
+  }
+  return rows;
+}
+
+inline solve::Rows tiles_only(solve::Rows rows) {
+  for (std::string& row : rows)
+    for (char& ch : row)
+      if (!solve::is_tile(ch)) ch = '.';
+  return rows;
+}
+
+// The board as the game laid it: the layout with the draw that matches the
+// tiles its spawners made.
+inline std::optional<solve::Board> board_in_play(engine::World& w,
+                                                 const board::LevelLayout& layout) {
+  const solve::Rows rows = rows_of(layout);
+  const solve::Rows drawn = real_tiles(w);
+  for (const std::string& d : solve::all_draws(rows)) {
+    std::optional<solve::Board> b = solve::Board::from_rows(solve::with_draw(rows, d));
+    if (b && tiles_only(b->rows()) == drawn) return b;
+  }
+  return std::nullopt;
+}
+
+}  // namespace testing_support
