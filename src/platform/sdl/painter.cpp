@@ -196,6 +196,83 @@ void Painter::text(const std::string& s, double x, double y, int f, engine::Colo
   SDL_RenderCopy(renderer_, it->second.first, nullptr, &dst);
 }
 
+void Painter::paint_commands(const engine::DrawList& list, const engine::Rect* only) {
+  // Nothing under an opaque full-screen picture (a transition at its
+  // darkest) needs painting, nor rasterising.
+  std::size_t from = 0;
+  for (std::size_t i = list.cmds.size(); i-- > 0;)
+    if (covers_screen(list.cmds[i])) {
+      from = i;
+      break;
+    }
+  for (std::size_t i = from; i < list.cmds.size(); ++i) {
+    const engine::DrawCmd& c = list.cmds[i];
+    if (only && !only->overlaps(bounds(c))) continue;
+    switch (c.type) {
+      case engine::DrawCmd::Type::sprite: sprite(c.sprite, c.frame, c.x, c.y, c.alpha); break;
+      case engine::DrawCmd::Type::text: text(c.text, c.x, c.y, c.font, c.colour, c.align); break;
+      case engine::DrawCmd::Type::fill: fill(c.x, c.y, c.w, c.h, c.colour); break;
+      case engine::DrawCmd::Type::particle:
+        if (dot_) {
+          SDL_SetTextureColorMod(dot_, c.colour.r, c.colour.g, c.colour.b);
+          SDL_SetTextureAlphaMod(dot_, static_cast<Uint8>(std::clamp(c.alpha, 0.0, 1.0) * 255));
+          const SDL_Rect dst = to_screen(c.x - c.w, c.y - c.w, c.w * 2, c.w * 2);
+          SDL_RenderCopy(renderer_, dot_, nullptr, &dst);
+        }
+        break;
+    }
+  }
+}
+
+engine::Rect Painter::bounds(const engine::DrawCmd& c) {
+  switch (c.type) {
+    case engine::DrawCmd::Type::text: {
+      const double w = text_width(c.font, c.text);
+      const double h = (c.font >= 0 && c.font < static_cast<int>(fonts_.size())
+                            ? fonts_[static_cast<std::size_t>(c.font)].px
+                            : 20) *
+                       1.4;
+      return {c.align == engine::Align::center ? c.x - w / 2 : c.x, c.y, w, h};
+    }
+    case engine::DrawCmd::Type::particle: return {c.x - c.w, c.y - c.w, c.w * 2, c.w * 2};
+    default: return {c.x, c.y, c.w, c.h};
+  }
+}
+
+void Painter::paint_changes(const engine::DrawList& list, const engine::DrawList& before) {
+  if (list.cmds.size() != before.cmds.size()) return paint(list);
+  bool any = false;
+  double x0 = 440, y0 = 800, x1 = 0, y1 = 0;
+  const auto grow = [&](const engine::Rect& r) {
+    any = true;
+    x0 = std::min(x0, r.x);
+    y0 = std::min(y0, r.y);
+    x1 = std::max(x1, r.x + r.w);
+    y1 = std::max(y1, r.y + r.h);
+  };
+  for (std::size_t i = 0; i < list.cmds.size(); ++i)
+    if (!(list.cmds[i] == before.cmds[i])) {
+      grow(bounds(before.cmds[i]));
+      grow(bounds(list.cmds[i]));
+    }
+  if (!any) return;
+  // A pixel of margin against rounding; most of the screen: paint it all.
+  x0 = std::max(0.0, x0 - 1);
+  y0 = std::max(0.0, y0 - 1);
+  x1 = std::min(440.0, x1 + 1);
+  y1 = std::min(800.0, y1 + 1);
+  if (x1 <= x0 || y1 <= y0) return;
+  if ((x1 - x0) * (y1 - y0) > 0.6 * 440 * 800) return paint(list);
+  const engine::Rect dirty{x0, y0, x1 - x0, y1 - y0};
+  const SDL_Rect clip = to_screen(dirty.x, dirty.y, dirty.w, dirty.h);
+  SDL_RenderSetClipRect(renderer_, &clip);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0xFF, 0xF0, 0xF6, 0xFF);
+  SDL_RenderFillRect(renderer_, &clip);
+  paint_commands(list, &dirty);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
 bool Painter::covers_screen(const engine::DrawCmd& c) {
   if (c.type != engine::DrawCmd::Type::sprite || c.sprite < 0 || c.alpha < 1) return false;
   if (c.x > 0 || c.y > 0 || c.x + c.w < 440 || c.y + c.h < 800) return false;
@@ -227,30 +304,7 @@ void Painter::paint(const engine::DrawList& list) {
       if (dot_) SDL_SetTextureBlendMode(dot_, SDL_BLENDMODE_BLEND);
     }
   }
-  // Nothing under an opaque full-screen picture (a transition at its
-  // darkest) needs painting, nor rasterising.
-  std::size_t from = 0;
-  for (std::size_t i = list.cmds.size(); i-- > 0;)
-    if (covers_screen(list.cmds[i])) {
-      from = i;
-      break;
-    }
-  for (std::size_t i = from; i < list.cmds.size(); ++i) {
-    const engine::DrawCmd& c = list.cmds[i];
-    switch (c.type) {
-      case engine::DrawCmd::Type::sprite: sprite(c.sprite, c.frame, c.x, c.y, c.alpha); break;
-      case engine::DrawCmd::Type::text: text(c.text, c.x, c.y, c.font, c.colour, c.align); break;
-      case engine::DrawCmd::Type::fill: fill(c.x, c.y, c.w, c.h, c.colour); break;
-      case engine::DrawCmd::Type::particle:
-        if (dot_) {
-          SDL_SetTextureColorMod(dot_, c.colour.r, c.colour.g, c.colour.b);
-          SDL_SetTextureAlphaMod(dot_, static_cast<Uint8>(std::clamp(c.alpha, 0.0, 1.0) * 255));
-          const SDL_Rect dst = to_screen(c.x - c.w, c.y - c.w, c.w * 2, c.w * 2);
-          SDL_RenderCopy(renderer_, dot_, nullptr, &dst);
-        }
-        break;
-    }
-  }
+  paint_commands(list, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 

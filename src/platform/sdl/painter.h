@@ -29,6 +29,10 @@ class Painter {
   // Physical pixels per logical pixel, and where the logical screen starts.
   void set_view(double scale, int offset_x, int offset_y);
   void paint(const engine::DrawList& list);
+  // Paints only where `list` differs from `before`, the frame still on the
+  // target. Only for targets that keep their pixels between presents (SDL's
+  // software renderer does; a GPU's back buffer does not).
+  void paint_changes(const engine::DrawList& list, const engine::DrawList& before);
   // Width of a text in logical pixels.
   double text_width(int font, const std::string& text);
   void fill(double x, double y, double w, double h, engine::Colour c);
@@ -56,6 +60,9 @@ class Painter {
   };
   // True when the command is an opaque picture covering the whole screen.
   bool covers_screen(const engine::DrawCmd& c);
+  // The logical area a command paints over.
+  engine::Rect bounds(const engine::DrawCmd& c);
+  void paint_commands(const engine::DrawList& list, const engine::Rect* only);
   void evict_to_budget();
   std::map<std::pair<int, int>, Cached> sprite_cache_;
   std::size_t cache_bytes_ = 0;

@@ -62,10 +62,18 @@ class Window {
   }
   engine::Tap to_logical(double wx, double wy) const { return view.to_logical(wx, wy); }
 
-  void present(const engine::DrawList& list) {
-    painter->paint(list);
+  // A whole frame, or on a target that keeps its pixels (SDL's software
+  // renderer) only what changed since the frame shown.
+  void present(const engine::DrawList& list, bool whole) {
+    if (whole || !keeps_pixels) {
+      painter->paint(list);
+    } else {
+      painter->paint_changes(list, shown);
+    }
+    shown = list;
     SDL_RenderPresent(renderer_);
   }
+  bool keeps_pixels = false;
 
   void toggle_fullscreen() {
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -76,6 +84,11 @@ class Window {
 void PanelMessageBox::show(std::string_view text) {
   Window& w = window_;
   if (w.quit) return;
+  // The panel leaves its pixels behind: the next frame is painted whole.
+  struct Forget {
+    Window& w;
+    ~Forget() { w.shown = {}; }
+  } forget{w};
   const MessagePanel panel = MessagePanel::layout(text);
   const engine::Rect& ok = panel.ok;
   const engine::DrawList frame = w.shown;
@@ -221,6 +234,9 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
       window.painter =
           std::make_unique<Painter>(renderer, game.sprites(), game.fonts(), assets_dir);
       window.update_view();
+      SDL_RendererInfo info{};
+      window.keeps_pixels =
+          SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
       const int banner_sprite = game.sprites().id("spr_banner");
       game.world().after_draw = [&](engine::DrawList& list) { banner.draw(list, banner_sprite); };
       game.launch();
@@ -278,8 +294,7 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
         game.world().step(taps);
         // A frame that looks like the last one shown is not painted again.
         if (dirty || !(game.world().last_draw() == window.shown)) {
-          window.shown = game.world().last_draw();
-          window.present(window.shown);
+          window.present(game.world().last_draw(), dirty);
           dirty = false;
           if (report_first_frame) {
             // For start-up measurements: the monotonic clock at the first frame shown.
