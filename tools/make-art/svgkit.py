@@ -16,23 +16,19 @@ def num(v):
 
 def numop(v):
     """Opacities and gradient offsets: two decimals."""
-    v = round(float(v), 2)
-    if v == 0:
-        return "0"
-    s = "%.2f" % v
-    s = s.rstrip("0").rstrip(".")
-    if s.startswith("0."):
-        s = s[1:]
-    elif s.startswith("-0."):
-        s = "-" + s[2:]
-    return s
+    return _fixed(v, 2)
 
 
 def num1(v):
-    v = round(float(v), 1)
+    return _fixed(v, 1)
+
+
+def _fixed(v, places):
+    """v with at most `places` decimals, no trailing zeros, no leading 0."""
+    v = round(float(v), places)
     if v == 0:
         return "0"
-    s = "%.1f" % v
+    s = ("%%.%df" % places) % v
     s = s.rstrip("0").rstrip(".")
     if s.startswith("0."):
         s = s[1:]
