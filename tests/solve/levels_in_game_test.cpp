@@ -16,9 +16,7 @@ namespace {
 
 using testing_support::Sim;
 
-using testing_support::real_tiles;
 using testing_support::rows_of;
-using testing_support::tiles_only;
 
 class LevelInGame : public ::testing::TestWithParam<int> {};
 
@@ -49,20 +47,11 @@ TEST_P(LevelInGame, SolverClearEndsWithTheContinueButton) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Sim s(seed);
     s.run("goto room_game_level_" + std::to_string(n) + "\nframes 30");
-    const solve::Rows drawn = real_tiles(s.world());
-    std::optional<solve::Board> board;
-    for (const std::string& d : solve::all_draws(rows)) {
-      std::optional<solve::Board> b = solve::Board::from_rows(solve::with_draw(rows, d));
-      if (b && tiles_only(b->rows()) == drawn) board = b;
-    }
+    std::optional<solve::Board> board = testing_support::board_in_play(s.world(), layout);
     ASSERT_TRUE(board.has_value()) << "the game's board is no draw of the level";
     const solve::SearchResult res = solve::find_clear(*board);
     ASSERT_EQ(res.outcome, solve::Outcome::solved);
-    for (const solve::Move& m : res.moves) {
-      board->apply(m);
-      s.run("tap " + Sim::centre(m.c, m.r) + "\nframes " +
-            std::to_string(2 * board->last_fall() + 12));
-    }
+    testing_support::play_clear(s, *board, res.moves);
     EXPECT_EQ(s.count("continue_after_lvl"), 1);
   }
 }

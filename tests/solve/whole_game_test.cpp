@@ -34,11 +34,7 @@ TEST(WholeGame, FromLaunchToTheGameWonScreenAndBack) {
     ASSERT_TRUE(board.has_value());
     const solve::SearchResult res = solve::find_clear(*board);
     ASSERT_EQ(res.outcome, solve::Outcome::solved);
-    for (const solve::Move& m : res.moves) {
-      board->apply(m);
-      s.run("tap " + Sim::centre(m.c, m.r) + "\nframes " +
-            std::to_string(2 * board->last_fall() + 12));
-    }
+    testing_support::play_clear(s, *board, res.moves);
     ASSERT_EQ(s.count("continue_after_lvl"), 1);
     s.run("tapon continue_after_lvl\nframes 76");
   }

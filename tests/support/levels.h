@@ -10,6 +10,7 @@
 #include "board/level_file.h"
 #include "engine/world.h"
 #include "solve/model.h"
+#include "support/sim.h"
 
 namespace testing_support {
 
@@ -76,6 +77,15 @@ inline std::optional<solve::Board> board_in_play(engine::World& w,
     if (b && tiles_only(b->rows()) == drawn) return b;
   }
   return std::nullopt;
+}
+
+// Plays the taps in the game, giving each fall time to settle.
+inline void play_clear(Sim& s, solve::Board board, const std::vector<solve::Move>& moves) {
+  for (const solve::Move& m : moves) {
+    board.apply(m);
+    s.run("tap " + Sim::centre(m.c, m.r) + "\nframes " +
+          std::to_string(2 * board.last_fall() + 12));
+  }
 }
 
 }  // namespace testing_support
