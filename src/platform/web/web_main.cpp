@@ -38,6 +38,37 @@ class WakeLockPower : public engine::Power {
   }
 };
 
+// The music arrives after the first frame (it is most of the download), so
+// a track asked for before then starts when its file is in place.
+class LateMusicAudio : public engine::Audio {
+ public:
+  explicit LateMusicAudio(std::string assets_dir) : mixer_(std::move(assets_dir)) {}
+  bool is_playing(std::string_view name) override {
+    return mixer_.is_playing(name) || (waiting_ && name == music_);
+  }
+  void play(std::string_view name, bool loop, int priority) override {
+    mixer_.play(name, loop, priority);
+    if (!loop) return;
+    music_ = std::string(name);
+    priority_ = priority;
+    waiting_ = !arrived_ && !mixer_.is_playing(name);
+  }
+  void set_muted(bool muted) override { mixer_.set_muted(muted); }
+  bool muted() const override { return mixer_.muted(); }
+  void music_arrived() {
+    arrived_ = true;
+    if (waiting_) mixer_.play(music_, true, priority_);
+    waiting_ = false;
+  }
+
+ private:
+  platform::MixerAudio mixer_;
+  std::string music_;
+  int priority_ = 0;
+  bool waiting_ = false;
+  bool arrived_ = false;
+};
+
 // A page cannot hold its own loop, so a message box waits its turn: the
 // frame loop shows it and holds the game's frames until it is closed.
 class QueuedMessageBox : public engine::MessageBox {
@@ -53,7 +84,7 @@ struct App {
 
   SDL_Window* window;
   SDL_Renderer* renderer;
-  platform::MixerAudio audio;
+  LateMusicAudio audio;
   platform::WebStorage storage;
   platform::HouseBanner banner;
   WakeLockPower power;
@@ -69,6 +100,7 @@ struct App {
   std::vector<engine::Tap> pending;  // taps waiting for the next frame
   double next = 0;                   // when the next game frame is due
   std::uint64_t frames = 0;
+  bool ended = false;  // the player left the game: the loop never runs again
 
   void update_view() {
     view.fit(window, renderer);
@@ -91,6 +123,7 @@ struct App {
   }
 
   void quit() {
+    ended = true;
     emscripten_cancel_main_loop();
     EM_ASM({ Module.tuvisQuit(); });
   }
@@ -187,6 +220,23 @@ App* the_app = nullptr;
 // What is on screen, as JSON, for the browser tests and for looking into a
 // game in the page's console: the screen, the frame, whether a message box
 // is up, and every live entity with the centre of its tap area.
+// A hidden page runs no frames; back in view, the game goes on from where it
+// was rather than catching up on the time it was away.
+extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_pause() {
+  emscripten_pause_main_loop();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_resume() {
+  if (!the_app || the_app->ended) return;
+  the_app->next = emscripten_get_now();
+  the_app->dirty = true;
+  emscripten_resume_main_loop();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_music_arrived() {
+  if (the_app) the_app->audio.music_arrived();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tuvis_inspect() {
   static std::string s;
   s = "{\"screen\":";
