@@ -36,7 +36,9 @@
     return new Response(stream, {headers: headers});
   }
   function fetchFile(name) {
-    return fetch(name).then(function (r) {
+    var early = window.tuvisEarly && window.tuvisEarly[name];
+    if (early) delete window.tuvisEarly[name];
+    return (early || fetch(name)).then(function (r) {
       if (!r.ok) throw new Error(name + ': HTTP ' + r.status);
       return r;
     });
@@ -85,8 +87,7 @@
       at += entry[1];
     });
   }
-  var unzips = typeof DecompressionStream !== 'undefined' && typeof Blob !== 'undefined' && !!Blob.prototype.stream;
-  var assets = unzips ? fetchPack('assets.pack.gz', true) : fetchPack('assets.pack', false);
+  var assets = window.tuvisUnzips ? fetchPack('assets.pack.gz', true) : fetchPack('assets.pack', false);
   assets.catch(noop);  // reported where it is used
 
   // The music, once the game shows.
