@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "flow/focus.h"
 #include "flow/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
@@ -42,6 +43,11 @@ class Driver {
 
  private:
   void after_frame(std::ostream& out);
+  // key NAME, pad BUTTON: one frame with that key pressed.
+  bool press(std::optional<flow::Key> key, std::string_view name, const char* usage, int line_no,
+             std::ostream& out);
+  // focus: where the keyboard focus stands.
+  void answer_focus(std::ostream& out);
   bool error(std::ostream& out, const std::string& what, int line_no);
 
   Options options_;
@@ -51,6 +57,7 @@ class Driver {
   platform::HouseBanner banner_;
   platform::FileStorage storage_;
   std::unique_ptr<flow::Game> game_;
+  std::unique_ptr<flow::Focus> focus_;
   std::unique_ptr<platform::ScreenshotRenderer> screenshots_;
   bool errors_ = false;
   bool ended_ = false;
