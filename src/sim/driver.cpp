@@ -44,7 +44,8 @@ bool parse_count(std::string_view s, long long& out, long long max) {
 
 }  // namespace
 
-Driver::Driver(Options options) : options_(std::move(options)), storage_(options_.save_dir) {}
+Driver::Driver(Options options)
+    : options_(std::move(options)), storage_(options_.save_dir), metrics_(options_.assets_dir) {}
 
 Driver::~Driver() = default;
 
@@ -52,7 +53,8 @@ std::optional<std::string> Driver::start() {
   storage_.ensure_directory();
   engine::Services services{&audio_, &storage_, &messages_, &banner_, &power_};
   game_ = std::make_unique<flow::Game>(services,
-                                       flow::Game::Options{options_.assets_dir, options_.seed});
+                                       flow::Game::Options{options_.assets_dir, options_.seed,
+                                                           &metrics_});
   if (auto err = game_->load()) return err;
   const int banner_sprite = game_->sprites().id("spr_banner");
   focus_ = std::make_unique<flow::Focus>(game_->world());

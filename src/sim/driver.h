@@ -11,6 +11,7 @@
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
 #include "platform/headless/recorders.h"
+#include "platform/sdl/ttf_metrics.h"
 
 namespace platform {
 class ScreenshotRenderer;
@@ -56,6 +57,7 @@ class Driver {
   platform::RecordingPower power_;
   platform::HouseBanner banner_;
   platform::FileStorage storage_;
+  platform::TtfMetrics metrics_;
   std::unique_ptr<flow::Game> game_;
   std::unique_ptr<flow::Focus> focus_;
   std::unique_ptr<platform::ScreenshotRenderer> screenshots_;

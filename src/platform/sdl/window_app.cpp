@@ -21,6 +21,7 @@
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/panel.h"
+#include "platform/sdl/ttf_metrics.h"
 
 namespace platform {
 
@@ -232,7 +233,9 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
     Window window(sdl_window, renderer);
     window.keys = keys.get();
     PanelMessageBox box(window);
-    flow::Game game({&audio, &storage, &box, &banner, &power}, {assets_dir, std::nullopt});
+    TtfMetrics metrics(assets_dir);
+    flow::Game game({&audio, &storage, &box, &banner, &power},
+                    {assets_dir, std::nullopt, &metrics});
     if (auto err = game.load()) {
       std::fprintf(stderr, "tuvis: %s\n", err->c_str());
       status = 1;

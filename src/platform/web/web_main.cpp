@@ -21,6 +21,7 @@
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/panel.h"
+#include "platform/sdl/ttf_metrics.h"
 #include "platform/web/web_storage.h"
 
 namespace {
@@ -63,6 +64,7 @@ struct App {
   std::unique_ptr<flow::Game> game;
   std::unique_ptr<flow::Focus> focus;
   platform::GameKeys keys;
+  platform::TtfMetrics metrics{kAssetsDir};
   std::unique_ptr<platform::Painter> painter;
 
   platform::Letterbox view;
@@ -264,7 +266,7 @@ int main() {
   the_app = app;
   app->game = std::make_unique<flow::Game>(
       engine::Services{&app->audio, &app->storage, &app->box, &app->banner, &app->power},
-      flow::Game::Options{kAssetsDir, std::nullopt});
+      flow::Game::Options{kAssetsDir, std::nullopt, &app->metrics});
   if (auto err = app->game->load()) {
     std::fprintf(stderr, "tuvis: %s\n", err->c_str());
     EM_ASM({ Module.tuvisFailed(UTF8ToString($0)); }, err->c_str());
