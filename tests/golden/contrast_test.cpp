@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/panel.h"
 #include "platform/sdl/screenshot.h"
 #include "support/sim.h"
 
@@ -45,11 +46,12 @@ struct Measure {
   double figure = 0;
 };
 
-// Measures each text of the last frame on screen.
-std::vector<Measure> measure(Sim& s, const std::string& screen) {
+// Measures each text of a frame of the game's.
+std::vector<Measure> measure(Sim& s, const std::string& screen, const engine::DrawList& all) {
   flow::Game& game = s.driver().game();
   platform::ScreenshotRenderer r(game.sprites(), game.fonts(), game.assets_dir());
-  const engine::DrawList& all = s.world().last_draw();
+  if (const char* dir = std::getenv("TUVIS_CONTRAST_SHOTS"))
+    r.save_png(all, std::string(dir) + "/" + screen + ".png");
   engine::DrawList bare;
   for (const engine::DrawCmd& c : all.cmds)
     if (c.type != engine::DrawCmd::Type::text) bare.cmds.push_back(c);
@@ -181,9 +183,16 @@ TEST(Contrast, EveryTextStandsOutFromWhatLiesBehindIt) {
   std::vector<Measure> all;
   for (const Screen& screen : kScreens) {
     s.run(screen.script);
-    const std::vector<Measure> m = measure(s, screen.name);
+    const std::vector<Measure> m = measure(s, screen.name, s.world().last_draw());
     all.insert(all.end(), m.begin(), m.end());
   }
+  // The message panel, which the platform draws over the frozen frame.
+  const platform::MessagePanel panel =
+      platform::MessagePanel::layout("Achievement Earned: 10 Levels without a Restart!");
+  const std::vector<Measure> m =
+      measure(s, "message panel", panel.frame(s.world().last_draw(), s.driver().game().sprites()));
+  EXPECT_EQ(m.size(), panel.lines.size());
+  all.insert(all.end(), m.begin(), m.end());
   ASSERT_GT(all.size(), 40u) << "too few texts measured";
   const bool report = std::getenv("TUVIS_CONTRAST_REPORT") != nullptr;
   for (const Measure& m : all) {

@@ -176,6 +176,24 @@ def dialog():
     return doc.text()
 
 
+def panel():
+    """The message panel: the restart dialog's veil, card and ribbon, sized
+    for a few lines and an OK button (platform/sdl/panel.cpp lays them)."""
+    doc = Doc(440, 800)
+    doc.rect(0, 0, 440, 800, fill="#2A0A24", op=0.55)
+    x, y, w, h = 30, 250, 380, 300
+    doc.rect(x + 2, y + 10, w, h, 30, fill="#000000", op=0.25)
+    doc.rect(x - 4, y - 4, w + 8, h + 8, 34, fill="#FF8FC0", stroke="#FFD6E8", sw=2)
+    pg = doc.lin(0, y, 0, y + h, [(0, INK_PLATE_TOP), (0.5, "#24071F"), (1, INK_PLATE)])
+    doc.rect(x + 4, y + 4, w - 8, h - 8, 26, fill=pg)
+    gl = doc.lin(0, y + 4, 0, y + 30, [(0, "#FF8FC0", 0.18), (1, "#FF8FC0", 0)])
+    doc.rect(x + 4, y + 4, w - 8, 26, 26, fill=gl)
+    doc.path("M80 %dH360" % (y + 196), stroke="#FF8FC0", sw=1.5, sop=0.35, extra=' stroke-linecap="round"')
+    doc.path(heart_path(220, y + 196, 5), fill="#FF8FC0", op=0.7)
+    ribbon(doc, 220, y - 8, 22, 0)
+    return doc.text()
+
+
 # ------------------------------------------------------------------ title pictures
 
 def header(i, n):
@@ -467,6 +485,7 @@ MAKERS = {
     "bg_highscore": lambda i, n, w, h: bg_highscore(),
     "bg_achievements": lambda i, n, w, h: bg_achievements(),
     "spr_dialog": lambda i, n, w, h: dialog(),
+    "spr_panel": lambda i, n, w, h: panel(),
     "spr_header": lambda i, n, w, h: header(i, n),
     "spr_tagline": lambda i, n, w, h: tagline(i, n),
     "spr_tagline2": lambda i, n, w, h: tagline2(i, n),

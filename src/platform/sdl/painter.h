@@ -41,6 +41,7 @@ class Painter {
   void text(const std::string& s, double x, double y, int font, engine::Colour c,
             engine::Align align);
   void sprite(int sprite, int frame, double x, double y, double alpha = 1);
+  const engine::SpriteBook& sprites() const { return sprites_; }
 
  private:
   SDL_Texture* sprite_texture(int sprite, int frame);
