@@ -142,6 +142,14 @@ std::vector<Measure> measure(Sim& s, const std::string& screen, const engine::Dr
         if (!differs(with, p, 8)) behind.push_back(lum);
       }
     if (behind.size() * 10 < every.size()) behind = every;
+    // Letters that do not show at all leave no trace to stand near: then the
+    // whole box is what they are read against.
+    if (behind.empty())
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+          const std::size_t p = (std::size_t(y) * kW + std::size_t(x)) * 4;
+          behind.push_back(luminance(without[p], without[p + 1], without[p + 2]));
+        }
     if (behind.empty()) continue;
     const double lt = luminance(t.colour.r, t.colour.g, t.colour.b);
     std::vector<double> ratios;
