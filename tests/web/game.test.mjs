@@ -238,7 +238,7 @@ describe('the web game on a phone', () => {
     await touch(page, {x: 220, y: 120});
     await page.waitForTimeout(200);
     assert.notEqual((await inspect(page)).message, null);
-    await touch(page, {x: 220, y: 451});
+    await touch(page, {x: 220, y: 500});  // OK, on the panel's card
     await page.waitForFunction(() => window.tuvis.inspect().message === null);
     await waitFrames(page, 5);
     assert.ok((await inspect(page)).entities.some((e) => e.kind === 'continue_after_lvl'));
