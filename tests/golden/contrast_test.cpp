@@ -48,7 +48,7 @@ struct Measure {
 
 // Measures each text of a frame of the game's.
 std::vector<Measure> measure(Sim& s, const std::string& screen, const engine::DrawList& all) {
-  flow::Game& game = s.driver().game();
+  game::Game& game = s.driver().game();
   platform::ScreenshotRenderer r(game.sprites(), game.fonts(), game.assets_dir());
   if (const char* dir = std::getenv("TUVIS_CONTRAST_SHOTS"))
     r.save_png(all, std::string(dir) + "/" + screen + ".png");
