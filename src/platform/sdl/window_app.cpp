@@ -234,7 +234,7 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
     window.keys = keys.get();
     PanelMessageBox box(window);
     TtfMetrics metrics(assets_dir);
-    game::Game game({&audio, &storage, &box, &banner, &power},
+    game::Game game(engine::Services().use(audio).use(storage).use(box).use(banner).use(power),
                     {assets_dir, std::nullopt, &metrics});
     if (auto err = game.load()) {
       std::fprintf(stderr, "tuvis: %s\n", err->c_str());
