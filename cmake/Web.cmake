@@ -9,8 +9,12 @@ foreach(lib SDL2_image SDL2_ttf SDL2_mixer)
   endif()
 endforeach()
 
-# On a phone every byte is download time: built for size.
-target_compile_options(tuvis_game PRIVATE -Oz)
+# On a phone every byte is download time: every layer is built for size.
+foreach(layer tuvis_engine tuvis_rules tuvis_game tuvis_platform_common tuvis_sdl tuvis_web)
+  if(TARGET ${layer})
+    target_compile_options(${layer} PRIVATE -Oz)
+  endif()
+endforeach()
 
 set(TUVIS_SITE ${PROJECT_BINARY_DIR}/site)
 set(TUVIS_PAGE ${PROJECT_BINARY_DIR}/page)  # what the linker writes
@@ -19,7 +23,8 @@ add_executable(tuvis ${PROJECT_SOURCE_DIR}/src/platform/web/web_main.cpp)
 target_compile_options(tuvis PRIVATE -Oz)
 set_target_properties(tuvis PROPERTIES OUTPUT_NAME index SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${TUVIS_PAGE})
-target_link_libraries(tuvis PRIVATE tuvis_game tuvis_warnings)
+target_link_libraries(tuvis PRIVATE tuvis_web tuvis_warnings)
+target_compile_definitions(tuvis PRIVATE TUVIS_VERSION="${PROJECT_VERSION}")
 target_link_options(tuvis PRIVATE
   -Oz
   -sENVIRONMENT=web

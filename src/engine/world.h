@@ -10,7 +10,7 @@
 
 #include "engine/draw.h"
 #include "engine/entity.h"
-#include "engine/kinds.h"
+#include "engine/kind_registry.h"
 #include "engine/particles.h"
 #include "engine/random.h"
 #include "engine/screen.h"
@@ -61,6 +61,8 @@ class World {
   // --- screens ---
   int current_screen() const { return current_; }
   const std::string& current_screen_name() const;
+  // Counts screen entries, so that a re-entered screen can be told apart.
+  std::uint64_t screen_entries() const { return generation_; }
   int screen_id(std::string_view name) const;  // -1 when unknown
   std::size_t screen_count() const { return screens_.size(); }
   const ScreenDef& screen(int id) const { return screens_[static_cast<std::size_t>(id)]; }
@@ -102,10 +104,15 @@ class World {
 
   const KindRegistry& kinds() const { return kinds_; }
   const SpriteBook& sprites() const { return sprites_; }
+  // Where a tap reaches the entity: its collision area, or its sprite's box
+  // for one without, or just its position.
+  Rect tap_area(const Entity& e) const;
   Services& services() { return services_; }
   RandomSource& random() { return random_; }
 
  private:
+  // An entity's area relative to its position: the kind's, or the sprite's box.
+  Rect relative_area(const KindInfo& info, int sprite) const;
   struct Pending {
     enum class Kind { screen, reenter, restart } kind;
     int id = 0;

@@ -135,6 +135,24 @@ describe('the web game on a phone', () => {
     await context.close();
   });
 
+  test('on a desktop the keys reach the game: arrows move the ring, Return taps', async () => {
+    const context = await browser.newContext({viewport: {width: 440, height: 800}});
+    const page = await context.newPage();
+    const d = driver(page);
+    await page.goto(server.url);
+    await waitForGame(d);
+    await waitForScreen(d, 'room_menu');
+    await waitFrames(d, 20);
+    // The first key shows the ring on Play; Down moves it to Go to Level.
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await waitFrames(d, 2);
+    await page.screenshot({path: shots + 'menu-keys.png'});
+    await page.keyboard.press('Enter');
+    await waitForScreen(d, 'room_levelselect');
+    await context.close();
+  });
+
   test('an achievement opens the game\'s message box, which holds the game until OK', async () => {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
@@ -170,7 +188,7 @@ describe('the web game on a phone', () => {
     await tap(d, {x: 220, y: 120});
     await page.waitForTimeout(200);
     assert.notEqual((await inspect(d)).message, null);
-    await tap(d, {x: 220, y: 451});
+    await tap(d, {x: 220, y: 500});  // OK, on the panel's card
     await page.waitForFunction(() => window.tuvis.inspect().message === null);
     await waitFrames(d, 5);
     assert.ok((await inspect(d)).entities.some((e) => e.kind === 'continue_after_lvl'));
