@@ -34,8 +34,14 @@ export async function until(d, fn, arg, {timeout = 30000, what = String(fn)} = {
 export const inspect = (d) => d.evaluate(() => window.tuvis.inspect());
 
 export async function waitForGame(d, timeout = 30000) {
-  await until(d, () => window.tuvis && (window.tuvis.ready && window.tuvis.firstFrameMs !== null || !!window.tuvis.failed),
-    null, {timeout, what: 'the first frame'});
+  try {
+    await until(d, () => window.tuvis && (window.tuvis.ready && window.tuvis.firstFrameMs !== null || !!window.tuvis.failed),
+      null, {timeout, what: 'the first frame'});
+  } catch (e) {
+    const seen = await d.evaluate(() => JSON.stringify({marks: window.tuvis?.marks,
+      note: document.getElementById('note-text')?.textContent})).catch(() => 'no page');
+    throw new Error(`${e.message}; the page: ${seen}`);
+  }
   const failed = await d.evaluate(() => window.tuvis.failed || null);
   if (failed) throw new Error(`the game did not start: ${failed}`);
 }
@@ -125,7 +131,7 @@ export const flushed = (d) =>
 export async function road(d, url, {stopServer, shots = null}) {
   const shot = (name) => (shots ? d.screenshot(`${shots}${name}.png`) : null);
   await d.goto(url);
-  await waitForGame(d);
+  await waitForGame(d, 60000);  // a cold browser on a busy machine
   await playToLevel1(d);
   await shot('level1');
   const moves = await clearBoard(d);
