@@ -10,6 +10,7 @@ foreach(lib SDL2_image SDL2_ttf SDL2_mixer)
 endforeach()
 
 # On a phone every byte is download time: every layer is built for size.
+# (The painter at -O2 drew the first frame no sooner.)
 foreach(layer tuvis_engine tuvis_rules tuvis_game tuvis_platform_common tuvis_sdl tuvis_web)
   if(TARGET ${layer})
     target_compile_options(${layer} PRIVATE -Oz)

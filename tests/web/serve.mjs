@@ -22,6 +22,7 @@ const compressible = new Set(['.html', '.js', '.wasm', '.webmanifest', '.svg', '
 export async function serve(root, {gzip = false, port = 0} = {}) {
   const stats = {bytes: 0, requests: []};
   let base = root;
+  const zipped = new Map();  // a host compresses each file once, not per request
   const server = createServer(async (req, res) => {
     let path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (path.endsWith('/')) path += 'index.html';
@@ -39,7 +40,9 @@ export async function serve(root, {gzip = false, port = 0} = {}) {
     }
     const headers = {'content-type': types[extname(file)] || 'application/octet-stream', 'cache-control': 'no-cache'};
     if (gzip && compressible.has(extname(file)) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-      body = gzipSync(body, {level: 9});
+      const key = file + ':' + body.length;
+      if (!zipped.has(key)) zipped.set(key, gzipSync(body, {level: 9}));
+      body = zipped.get(key);
       headers['content-encoding'] = 'gzip';
     }
     headers['content-length'] = body.length;
