@@ -45,7 +45,7 @@ std::optional<std::string> Game::load() {
   tutorial::register_kinds(kinds_);
 
   world_ = std::make_unique<engine::World>(kinds_, sprites_, services_, random_);
-  world_->set_user(&state_);
+  world_->set_record(state_);
   world_->set_board_grid(board::kLeft, board::kTop, board::kCell);
   // A full restart starts the game as at launch, with a fresh record.
   world_->on_restart = [this] { state_ = state::GameState{}; };

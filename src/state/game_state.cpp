@@ -199,7 +199,7 @@ std::string GameState::to_json() const {
 }
 
 GameState& of(engine::World& w) {
-  return w.user<GameState>();
+  return w.record<GameState>();
 }
 
 }  // namespace state

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/game_record.h"
+
 namespace engine {
 class World;
 }
@@ -13,7 +15,7 @@ namespace state {
 
 // The one record of run-wide and persistent values, shared by every entity
 // of every screen. Handlers read and write its fields by name.
-struct GameState {
+struct GameState : engine::GameRecord {
   // Run and score
   double currentscore = 0;
   double highestscore = 0;
