@@ -5,6 +5,7 @@
 
 #include "board/board.h"
 #include "engine/world.h"
+#include "flow/transitions.h"
 #include "shared/screens.h"
 
 namespace flow {
@@ -280,6 +281,7 @@ FocusView Focus::view() {
 void Focus::draw(engine::DrawList& out) {
   const FocusView v = view();
   if (!v.visible) return;
+  std::vector<engine::DrawCmd> ring;
   // Whole pixels, so that the pieces meet without seams.
   auto fill = [&](double x, double y, double w, double h, engine::Colour c) {
     engine::DrawCmd cmd;
@@ -289,7 +291,7 @@ void Focus::draw(engine::DrawList& out) {
     cmd.w = std::round(x + w) - cmd.x;
     cmd.h = std::round(y + h) - cmd.y;
     cmd.colour = c;
-    out.cmds.push_back(cmd);
+    ring.push_back(cmd);
   };
   // A rounded band of thickness t: four straight sides and the corners
   // traced in small squares along a quarter circle.
@@ -320,6 +322,18 @@ void Focus::draw(engine::DrawList& out) {
   // background the game has.
   band(r, 3, radius, engine::Colour::rgb(0x3D0A35));
   band({r.x + 3, r.y + 3, r.w - 6, r.h - 6}, 3, radius - 3, engine::Colour::rgb(0xFFFFFF));
+
+  // Over everything but a transition, which wipes the ring away with the
+  // screen it leaves.
+  std::vector<int> covers;
+  for (engine::Entity* e : world_.all())
+    if (e->visible && e->sprite >= 0 && world_.kinds().info(e->kind()).layer >= kTransitionLayer)
+      covers.push_back(e->sprite);
+  auto at = std::find_if(out.cmds.begin(), out.cmds.end(), [&](const engine::DrawCmd& c) {
+    return c.type == engine::DrawCmd::Type::sprite &&
+           std::find(covers.begin(), covers.end(), c.sprite) != covers.end();
+  });
+  out.cmds.insert(at, ring.begin(), ring.end());
 }
 
 }  // namespace flow

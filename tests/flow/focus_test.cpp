@@ -188,6 +188,22 @@ TEST(Keys, RingHidesOnATapAndShowsOnTheNextKeyWithoutMoving) {
   EXPECT_LT(ring().w, 0) << "a hidden ring draws nothing";
 }
 
+TEST(Keys, TheRingGoesUnderATransition) {
+  Sim s;
+  s.run("frames 20\nkey Down\nkey Return\nframes 5");  // Play: the screen closes
+  const engine::KindInfo& wipe = s.world().kinds().info(s.world().kinds().id("t_checker_end"));
+  const int wipe_sprite = s.world().sprites().id(wipe.sprite);
+  const auto& cmds = s.world().last_draw().cmds;
+  std::size_t first_fill = cmds.size(), wipe_at = cmds.size();
+  for (std::size_t i = 0; i < cmds.size(); ++i) {
+    if (cmds[i].type == engine::DrawCmd::Type::fill) first_fill = std::min(first_fill, i);
+    if (cmds[i].type == engine::DrawCmd::Type::sprite && cmds[i].sprite == wipe_sprite)
+      wipe_at = std::min(wipe_at, i);
+  }
+  ASSERT_LT(wipe_at, cmds.size()) << "no transition on screen";
+  EXPECT_LT(first_fill, wipe_at);
+}
+
 TEST(Keys, BoardEdgesLeadToTheLevelsButtons) {
   Sim s;
   s.run("goto room_game_level_5\nframes 40\nkey Right");  // shows the ring
