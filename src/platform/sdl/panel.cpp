@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "shared/screens.h"
+
 namespace platform {
 
 namespace {
-constexpr double kLogicalW = 440, kLogicalH = 800;
+constexpr double kLogicalW = shared::kScreenWidth, kLogicalH = shared::kScreenHeight;
 }
 
 void Letterbox::fit(SDL_Window* window, SDL_Renderer* renderer) {

@@ -23,10 +23,11 @@
 #include "platform/sdl/panel.h"
 #include "platform/sdl/ttf_metrics.h"
 #include "platform/web/web_storage.h"
+#include "shared/screens.h"
 
 namespace {
 
-constexpr double kLogicalW = 440, kLogicalH = 800;
+constexpr double kLogicalW = shared::kScreenWidth, kLogicalH = shared::kScreenHeight;
 constexpr double kFrameMs = 1000.0 / 30;
 constexpr int kMaxStepsPerTick = 4;       // a slow page catches up this fast
 constexpr double kFarBehindMs = 500;      // beyond this, frames are skipped
