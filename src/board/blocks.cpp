@@ -1,5 +1,6 @@
 #include "board/blocks.h"
 
+#include "board/board.h"
 #include "engine/world.h"
 #include "state/game_state.h"
 
@@ -9,13 +10,6 @@ namespace {
 
 using engine::Entity;
 using engine::World;
-
-constexpr int kControllerTimerLatch = 0;
-constexpr int kControllerTimerCheck = 2;
-
-void set_controller_timer(World& w, int timer, int frames) {
-  if (Entity* c = w.first(w.kinds().id("game_computer"))) w.set_timer(*c, timer, frames);
-}
 
 bool play_on(World& w) {
   return state::of(w).gameinplay == 1;
@@ -40,11 +34,11 @@ class Tile : public Entity {
           st.destroyredbush = 1;
           st.redbushalreadychecked = 1;
         }
-        set_controller_timer(w, kControllerTimerLatch, 3);
+        set_controller_timer(w, ControllerTimer::latch, 3);
       }
       if (st.destroyredbush == 1) w.remove(*this);
     }
-    set_controller_timer(w, kControllerTimerCheck, 5);
+    set_controller_timer(w, ControllerTimer::check, 5);
   }
 
   // Depth first: each same-kind neighbour's whole chain is done before the
@@ -66,7 +60,7 @@ class Bomb : public Entity {
  public:
   void on_tap(World& w) override {
     if (play_on(w)) w.remove(*this);
-    set_controller_timer(w, kControllerTimerCheck, 5);
+    set_controller_timer(w, ControllerTimer::check, 5);
   }
   void on_removed(World& w) override {
     w.burst(engine::BurstShape::explosion, engine::BurstSize::large, engine::Colour::rgb(0xFF00FF),
@@ -80,7 +74,7 @@ class Wild : public Entity {
  public:
   void on_tap(World& w) override {
     if (play_on(w)) w.remove(*this);
-    set_controller_timer(w, kControllerTimerCheck, 5);
+    set_controller_timer(w, ControllerTimer::check, 5);
   }
 };
 
