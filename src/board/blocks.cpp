@@ -11,6 +11,15 @@ namespace {
 using engine::Entity;
 using engine::World;
 
+// A block's centre, where its burst goes: blocks stand at their cell's
+// top-left corner.
+double centre_x(const Entity& e) {
+  return e.x() + kCell / 2;
+}
+double centre_y(const Entity& e) {
+  return e.y() + kCell / 2;
+}
+
 bool play_on(World& w) {
   return state::of(w).gameinplay == 1;
 }
@@ -45,7 +54,7 @@ class Tile : public Entity {
   // next neighbour is looked at.
   void on_removed(World& w) override {
     w.burst(engine::BurstShape::explosion, engine::BurstSize::medium,
-            engine::Colour::rgb(kBurstColours[Index]), x() + 10, y() + 10);
+            engine::Colour::rgb(kBurstColours[Index]), centre_x(*this), centre_y(*this));
     for (const Offset& o : kNeighbours)
       if (w.kind_test(*this, o.dx, o.dy, kind())) w.point_remove(x() + o.dx, y() + o.dy);
     state::GameState& st = state::of(w);
@@ -64,7 +73,7 @@ class Bomb : public Entity {
   }
   void on_removed(World& w) override {
     w.burst(engine::BurstShape::explosion, engine::BurstSize::large, engine::Colour::rgb(0xFF00FF),
-            x() + 10, y() + 10);
+            centre_x(*this), centre_y(*this));
     for (const Offset& o : kNeighbours) w.point_remove(x() + o.dx, y() + o.dy);
   }
   void on_end_update(World& w) override { fall(w, *this); }
@@ -82,7 +91,7 @@ class Brick : public Entity {
  public:
   void on_removed(World& w) override {
     w.burst(engine::BurstShape::smoke, engine::BurstSize::small, engine::Colour::rgb(0xFF80FF),
-            x() + 30, y() + 30);
+            centre_x(*this), centre_y(*this));
   }
 };
 
@@ -97,7 +106,7 @@ class Movable : public Entity {
   }
   void on_removed(World& w) override {
     w.burst(engine::BurstShape::smoke, engine::BurstSize::small, engine::Colour::rgb(0x000000),
-            x() + 30, y() + 30);
+            centre_x(*this), centre_y(*this));
   }
 };
 
