@@ -6,17 +6,13 @@
 #include <vector>
 
 #include "engine/json.h"
+#include "shared/cells.h"
 #include "platform/sdl/screenshot.h"
 
 namespace sim {
 
 namespace {
 
-// Every block kind of a board; `wipe` clears these and nothing else.
-constexpr std::string_view kBlockKinds[] = {
-    "A",    "B",     "C",        "D",         "E",        "F",           "G",          "H", "I",
-    "J",    "K",     "L",        "M",         "N",        "O",           "P",          "Q", "bomb",
-    "wild", "brick", "moveleft", "moveright", "movedown", "random_lvl1", "random_lvl5"};
 
 std::vector<std::string_view> split(std::string_view line) {
   std::vector<std::string_view> words;
@@ -174,8 +170,9 @@ struct Driver::Commands {
   }
 
   static bool wipe(const Call& c) {
-    for (std::string_view k : kBlockKinds) {
-      const engine::KindId id = c.kinds().id(k);
+    // Every block kind a cell can hold, and nothing else.
+    for (const shared::CellKind& k : shared::kCellKinds) {
+      const engine::KindId id = c.kinds().id(k.kind);
       if (id < 0) continue;
       for (engine::Entity* e : c.world().all(id)) c.world().discard(*e);
     }
@@ -187,7 +184,7 @@ struct Driver::Commands {
     // The game's numbers are whole numbers of modest size; far larger ones
     // could only make it convert out of range.
     if (!parse_double(c.words[2], v) || std::fabs(v) > 2147483647.0) return c.fail_usage();
-    double* f = c.d.game_->state().number(c.words[1]);
+    double* f = c.d.game_->state().number_to_set(c.words[1]);
     if (!f) return c.fail("unknown field: " + std::string(c.words[1]));
     *f = v;
     return true;
@@ -201,6 +198,9 @@ struct Driver::Commands {
       j.value(*f);
     } else if (const std::string* t = st.text(c.words[1])) {
       j.value(*t);
+    } else if (state::score_index(c.words[1])) {
+      return c.fail("past the end of the table (" + std::to_string(st.scores.size()) +
+                    " entries): " + std::string(c.words[1]));
     } else {
       return c.fail("unknown field: " + std::string(c.words[1]));
     }
