@@ -114,8 +114,6 @@ struct App {
     painter->set_view(view.scale, view.ox, view.oy);
   }
 
-  // Canvas CSS pixels to logical screen pixels.
-
   void present(const engine::DrawList& list) {
     painter->paint(list);
     SDL_RenderPresent(renderer);
