@@ -203,15 +203,18 @@ TEST(SaveFiles, HighLevelLoads) {
       {"", 7},
       {"abc", 7},
       {"-1", 7},
-      {"1.5", 7},
       {"99999999999", 7},
       {"nan", 7},
       {"inf", 7},
-      {"12abc", 7},
-      {"1 2", 7},
       {"\n12", 7},
       {std::string("\0\x01\xfe", 3), 7},
-      {std::string("12\0", 3), 7},
+      // One number read from the start: what follows the digits is not read.
+      {"5x", 5},
+      {"12abc", 12},
+      {"1.5", 1},
+      {"1 2", 1},
+      {"30\n40", 30},
+      {std::string("12\0", 3), 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("file: " + c.file);

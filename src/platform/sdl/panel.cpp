@@ -19,20 +19,32 @@ void Letterbox::fit(SDL_Window* window, SDL_Renderer* renderer) {
 }
 
 std::vector<std::string> wrap(std::string_view text, std::size_t width) {
+  width = std::max<std::size_t>(width, 1);
   std::vector<std::string> lines;
   std::string line;
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t j = text.find(' ', i);
     if (j == std::string_view::npos) j = text.size();
-    const std::string word(text.substr(i, j - i));
+    std::string_view word = text.substr(i, j - i);
+    i = j + 1;
     if (!line.empty() && line.size() + 1 + word.size() > width) {
       lines.push_back(line);
       line.clear();
     }
+    // A word wider than a line (a file's path) is broken where it must be.
+    while (word.size() > width - (line.empty() ? 0 : line.size() + 1)) {
+      if (!line.empty()) {
+        lines.push_back(line);
+        line.clear();
+      }
+      std::size_t cut = width;
+      while (cut > 1 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+      lines.emplace_back(word.substr(0, cut));
+      word.remove_prefix(cut);
+    }
     if (!line.empty()) line += ' ';
     line += word;
-    i = j + 1;
   }
   if (!line.empty()) lines.push_back(line);
   return lines;
@@ -41,6 +53,12 @@ std::vector<std::string> wrap(std::string_view text, std::size_t width) {
 MessagePanel MessagePanel::layout(std::string_view text) {
   MessagePanel p;
   p.lines = wrap(text, 26);
+  // The panel fits the screen: a longer text ends in an ellipsis.
+  constexpr std::size_t kMaxLines = 20;
+  if (p.lines.size() > kMaxLines) {
+    p.lines.resize(kMaxLines);
+    p.lines.back() += "...";
+  }
   p.height = 150 + 30.0 * p.lines.size();
   p.top = (kLogicalH - p.height) / 2;
   p.ok = {150, p.top + p.height - 80, 140, 52};

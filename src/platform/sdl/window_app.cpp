@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "flow/game.h"
@@ -19,6 +20,7 @@
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/panel.h"
+#include "records/save_files.h"
 
 namespace platform {
 
@@ -216,9 +218,18 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
   }
 
   FileStorage storage(save_dir);
-  if (save_dir.empty() || !storage.ensure_directory())
+  // The lock is taken before anything is written: a second copy of the game
+  // on the same folder says so and leaves the first one's files alone.
+  std::optional<SaveFolder> folder;
+  std::string warning;
+  if (save_dir.empty() || !storage.ensure_directory()) {
     std::fprintf(stderr, "tuvis: cannot use the save directory '%s'; nothing will be kept\n",
                  save_dir.c_str());
+    warning = "Your progress cannot be kept: the save folder " + save_dir +
+              " cannot be used. You can still play.";
+  } else {
+    folder.emplace(save_dir, records::kSaveFiles);
+  }
   int status = 0;
   {
     MixerAudio audio(assets_dir);
@@ -227,9 +238,21 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
     Window window(sdl_window, renderer);
     PanelMessageBox box(window);
     flow::Game game({&audio, &storage, &box, &banner, &power}, {assets_dir, std::nullopt});
-    if (auto err = game.load()) {
-      std::fprintf(stderr, "tuvis: %s\n", err->c_str());
+    // A start-up failure is told in the game's own panel: started from a
+    // launcher, there is no terminal to read.
+    std::optional<std::string> fatal;
+    if (folder && folder->status() == SaveFolder::Status::in_use)
+      fatal = "Save the Tuvis is already running on this computer. Play on in its window.";
+    else if (auto err = game.load())
+      fatal = "The game cannot start. " + *err;
+    if (fatal) {
+      std::fprintf(stderr, "tuvis: %s\n", fatal->c_str());
       status = 1;
+      window.painter =
+          std::make_unique<Painter>(renderer, game.sprites(), game.fonts(), assets_dir);
+      window.update_view();
+      box.show(*fatal);
+      window.painter.reset();
     } else {
       window.painter =
           std::make_unique<Painter>(renderer, game.sprites(), game.fonts(), assets_dir);
@@ -239,6 +262,10 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
           SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
       const int banner_sprite = game.sprites().id("spr_banner");
       game.world().after_draw = [&](engine::DrawList& list) { banner.draw(list, banner_sprite); };
+      if (!warning.empty()) {
+        window.present({}, true);
+        box.show(warning);
+      }
       game.launch();
 
       bool dirty = true;
