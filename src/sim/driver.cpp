@@ -265,8 +265,8 @@ bool Driver::run_line(std::string_view line, int line_no, std::ostream& out) {
     if (!screenshots_)
       screenshots_ = std::make_unique<platform::ScreenshotRenderer>(
           game_->sprites(), game_->fonts(), game_->assets_dir());
-    if (!screenshots_->save_png(w.last_draw(), path))
-      return error(out, "cannot write screenshot: " + path, line_no);
+    if (auto why = screenshots_->save_png(w.last_draw(), path))
+      return error(out, "cannot write screenshot: " + path + ": " + *why, line_no);
     out << "{\"screenshot\":" << engine::json::quoted(path) << "}\n";
   } else if (cmd == "quit") {
     ended_ = true;

@@ -72,7 +72,8 @@ void ignore_file_size_signal() {
 #endif
 }
 
-bool replace_file(const std::string& path, std::string_view bytes, std::string* why) {
+bool replace_file(const std::string& path, std::string_view bytes, std::string* why,
+                  unsigned mode) {
   // A link at the path is replaced itself, never written through; a
   // folder, a pipe or a device there is left alone.
   struct stat st {};
@@ -88,7 +89,7 @@ bool replace_file(const std::string& path, std::string_view bytes, std::string* 
     tmp = path + std::string(kTempInfix) + temp_tail();
     fd = ::open(tmp.c_str(),
                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                0600);
+                static_cast<mode_t>(mode));
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {

@@ -14,7 +14,10 @@ namespace platform {
 // file or the new one, never a torn one. A link at `path` is replaced, not
 // followed; a folder, pipe or device there is refused. On failure `why`
 // (when given) says what failed.
-bool replace_file(const std::string& path, std::string_view bytes, std::string* why = nullptr);
+// `mode` is the new file's permissions (less the umask): the player's own
+// by default.
+bool replace_file(const std::string& path, std::string_view bytes, std::string* why = nullptr,
+                  unsigned mode = 0600);
 
 // Temporary files are "<name>.tmp.<six letters or digits>" beside the file
 // they replace; a game that was killed may leave one behind.

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@ class ScreenshotRenderer {
   ScreenshotRenderer(const engine::SpriteBook& sprites, std::vector<engine::FontSpec> fonts,
                      std::string assets_dir);
   ~ScreenshotRenderer();
-  bool save_png(const engine::DrawList& list, const std::string& path);
+  // Writes through a temporary file and a rename: the PNG is there whole or
+  // not at all. On failure, what failed.
+  std::optional<std::string> save_png(const engine::DrawList& list, const std::string& path);
 
  private:
   struct Impl;
