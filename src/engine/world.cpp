@@ -250,14 +250,18 @@ void World::run_removals(Entity& first) {
       f.hits_end = hits.size();
       continue;
     }
+    if (stack.size() == 1) break;  // the first goes last, as below
     Entity* done = f.e;
     asks.resize(f.asks_begin);
     hits.resize(f.hits_begin);
     stack.pop_back();
     kill(*done);
   }
+  // As its own handler's call would: a switch asked for lands first, and
+  // the entity is gone after.
   --depth_;
   if (depth_ == 0) settle();
+  kill(first);
 }
 
 void World::discard(Entity& e) {

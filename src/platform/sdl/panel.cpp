@@ -38,7 +38,10 @@ std::vector<std::string> wrap(std::string_view text, std::size_t width) {
         lines.push_back(line);
         line.clear();
       }
+      // After a slash where one is near the end, else at the width.
       std::size_t cut = width;
+      const std::size_t slash = word.substr(0, width).rfind('/');
+      if (slash != std::string_view::npos && slash + 1 >= width / 2) cut = slash + 1;
       while (cut > 1 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
       lines.emplace_back(word.substr(0, cut));
       word.remove_prefix(cut);
