@@ -501,6 +501,7 @@ TEST(SaveFiles, TwoGamesSavingAtOnceNeverTearAFile) {
   std::mt19937 rng(16);
   std::uniform_int_distribution<int> delay_us(0, 20000);
   long reads = 0, torn_reads = 0, torn_left = 0;
+  bool saved[3] = {};
   for (int round = 1; round <= 40; ++round) {
     pid_t pids[2];
     for (int k = 0; k < 2; ++k) {
@@ -520,9 +521,12 @@ TEST(SaveFiles, TwoGamesSavingAtOnceNeverTearAFile) {
       ::kill(pid, SIGKILL);
     }
     for (const pid_t pid : pids) ::waitpid(pid, nullptr, 0);
+    // A file once saved stays, whole (on a busy machine the first round may
+    // end before a writer has saved at all).
     for (int f = 0; f < 3; ++f) {
       const auto bytes = fs.read(names[f], 1 << 20);
-      torn_left += !bytes || !whole_save(f, *bytes);
+      torn_left += bytes ? !whole_save(f, *bytes) : saved[f];
+      saved[f] = saved[f] || bytes.has_value();
     }
   }
   EXPECT_EQ(torn_reads, 0) << "of " << reads << " reads";
@@ -551,10 +555,10 @@ TEST(SaveFiles, TheLockKeepsASecondGameOutAndOutlivesNoKill) {
       ASSERT_EQ(::write(ready[1], "x", 1), 1);
       save_forever(d, 1);
     }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::close(ready[0]);
     ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the first game did not take the lock";
+    ::close(ready[0]);
 
     const pid_t second = ::fork();
     ASSERT_GE(second, 0);
