@@ -10,7 +10,7 @@
 
 #include "engine/draw.h"
 #include "engine/entity.h"
-#include "engine/kinds.h"
+#include "engine/kind_registry.h"
 #include "engine/particles.h"
 #include "engine/random.h"
 #include "engine/screen.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/world.h"
-#include "flow/game.h"
-#include "flow/screens.h"
+#include "engine/files.h"
+#include "shared/screens.h"
 #include "state/game_state.h"
 
 namespace facts {
@@ -127,7 +127,7 @@ std::variant<std::vector<Fact>, std::string> parse_facts(std::string_view text,
 
 std::optional<std::string> load_facts(const std::string& assets_dir, const LineWidth& width) {
   const std::string path = assets_dir + "/facts/facts.txt";
-  const auto text = flow::read_text_file(path);
+  const auto text = engine::read_text_file(path);
   if (!text) return path + ": cannot read the fact file";
   auto parsed = parse_facts(*text, path, width);
   if (auto* err = std::get_if<std::string>(&parsed)) return *err;
@@ -175,7 +175,7 @@ class AdDrawTextfact : public engine::Entity {
       for (int k = 1; k <= 5; ++k) {
         const std::string& line = *st.factline(k);
         if (blank(line)) continue;
-        w.draw_text(out, line, c.x, 240 + 40 * (k - 1) + c.dy, flow::font_x_size18,
+        w.draw_text(out, line, c.x, 240 + 40 * (k - 1) + c.dy, shared::font_x_size18,
                     engine::Colour::rgb(c.colour));
       }
   }
@@ -216,7 +216,7 @@ class AdClose : public engine::Entity {
     state::GameState& st = state::of(w);
     if (st.adpause == 0) return;
     st.gameinplay = 1;
-    flow::go_by_id(w, static_cast<int>(st.nextlevel));
+    shared::go_by_id(w, static_cast<int>(st.nextlevel));
   }
 
   // The banner belongs to this screen alone.

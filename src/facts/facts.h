@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/kinds.h"
+#include "engine/kind_registry.h"
 #include "engine/screen.h"
 
 // The fact screen between levels, with its banner.

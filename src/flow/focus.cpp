@@ -5,7 +5,7 @@
 
 #include "board/board.h"
 #include "engine/world.h"
-#include "flow/screens.h"
+#include "shared/screens.h"
 
 namespace flow {
 
@@ -111,7 +111,7 @@ Focus::Layout Focus::layout() const {
   } else if (!finish.empty()) {
     l.buttons = finish;
   } else {
-    l.cells = current_level(world_) > 0;
+    l.cells = shared::current_level(world_) > 0;
   }
   std::stable_sort(l.buttons.begin(), l.buttons.end(), [](const Stop& a, const Stop& b) {
     return cy(a.box) != cy(b.box) ? cy(a.box) < cy(b.box) : cx(a.box) < cx(b.box);

@@ -52,8 +52,8 @@ Driver::~Driver() = default;
 std::optional<std::string> Driver::start() {
   storage_.ensure_directory();
   engine::Services services{&audio_, &storage_, &messages_, &banner_, &power_};
-  game_ = std::make_unique<flow::Game>(services,
-                                       flow::Game::Options{options_.assets_dir, options_.seed,
+  game_ = std::make_unique<game::Game>(services,
+                                       game::Game::Options{options_.assets_dir, options_.seed,
                                                            &metrics_});
   if (auto err = game_->load()) return err;
   const int banner_sprite = game_->sprites().id("spr_banner");

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "flow/focus.h"
-#include "flow/game.h"
+#include "game/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
 #include "platform/headless/recorders.h"
@@ -40,7 +40,7 @@ class Driver {
   }
   int exit_status() const { return errors_ ? 1 : 0; }
 
-  flow::Game& game() { return *game_; }
+  game::Game& game() { return *game_; }
   platform::RecordingAudio& audio() { return audio_; }
   platform::RecordingMessageBox& messages() { return messages_; }
   platform::HouseBanner& banner() { return banner_; }
@@ -62,7 +62,7 @@ class Driver {
   platform::HouseBanner banner_;
   platform::FileStorage storage_;
   platform::TtfMetrics metrics_;
-  std::unique_ptr<flow::Game> game_;
+  std::unique_ptr<game::Game> game_;
   std::unique_ptr<flow::Focus> focus_;
   std::unique_ptr<platform::ScreenshotRenderer> screenshots_;
   bool errors_ = false;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "flow/focus.h"
-#include "flow/game.h"
+#include "game/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
 #include "platform/sdl/keys.h"
@@ -245,7 +245,7 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
     window.keys = keys.get();
     PanelMessageBox box(window);
     TtfMetrics metrics(assets_dir);
-    flow::Game game({&audio, &storage, &box, &banner, &power},
+    game::Game game({&audio, &storage, &box, &banner, &power},
                     {assets_dir, std::nullopt, &metrics});
     // A start-up failure is told in the game's own panel: started from a
     // launcher, there is no terminal to read.

@@ -15,7 +15,7 @@
 
 #include "engine/json.h"
 #include "flow/focus.h"
-#include "flow/game.h"
+#include "game/game.h"
 #include "platform/common/house_banner.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/mixer_audio.h"
@@ -61,7 +61,7 @@ struct App {
   platform::HouseBanner banner;
   WakeLockPower power;
   QueuedMessageBox box;
-  std::unique_ptr<flow::Game> game;
+  std::unique_ptr<game::Game> game;
   std::unique_ptr<flow::Focus> focus;
   platform::GameKeys keys;
   platform::TtfMetrics metrics{kAssetsDir};
@@ -263,9 +263,9 @@ int main() {
   // Lives as long as the page.
   auto* app = new App(window, renderer);
   the_app = app;
-  app->game = std::make_unique<flow::Game>(
+  app->game = std::make_unique<game::Game>(
       engine::Services{&app->audio, &app->storage, &app->box, &app->banner, &app->power},
-      flow::Game::Options{kAssetsDir, std::nullopt, &app->metrics});
+      game::Game::Options{kAssetsDir, std::nullopt, &app->metrics});
   if (auto err = app->game->load()) return start_failed(*err);
   app->painter = std::make_unique<platform::Painter>(renderer, app->game->sprites(),
                                                      app->game->fonts(), kAssetsDir);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/draw.h"
-#include "engine/kinds.h"
+#include "engine/kind_registry.h"
 #include "engine/random.h"
 #include "engine/services.h"
 #include "engine/sprites.h"
@@ -14,7 +14,7 @@
 #include "engine/world.h"
 #include "state/game_state.h"
 
-namespace flow {
+namespace game {
 
 // The whole game on one runtime: kinds, screens, the state record. The
 // platform gives it services and taps and paints what it draws.
@@ -53,7 +53,4 @@ class Game {
   std::unique_ptr<engine::World> world_;
 };
 
-// Reads a whole small file; nullopt when it cannot be read.
-std::optional<std::string> read_text_file(const std::string& path, std::size_t max_bytes = 1 << 22);
-
-}  // namespace flow
+}  // namespace game
