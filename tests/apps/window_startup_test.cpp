@@ -111,6 +111,16 @@ TEST(WindowStartup, ASecondGameOnTheFolderSaysSoAndWritesNothing) {
   EXPECT_EQ(left, std::vector<std::string>{"tuvis.lock"});
 }
 
+// A save folder that cannot be made is no reason to stop: the panel says
+// progress will not be kept, and the game plays on once it is closed.
+TEST(WindowStartup, AnUnusableSaveFolderIsToldAndTheGamePlaysOn) {
+  TempDir home;
+  std::ofstream(home.file("tuvis")) << "a file where the save folder should be";
+  const Outcome o = start_window(TUVIS_BINARY_DIR "/tuvis", home, "cannot use the save directory");
+  EXPECT_TRUE(o.waited) << o.err;
+  EXPECT_EQ(o.status, 0) << o.err;
+}
+
 // The game beside a copy of its assets whose level 12 is broken.
 TEST(WindowStartup, ABadLevelFileIsToldInThePanel) {
   TempDir home;

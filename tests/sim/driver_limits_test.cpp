@@ -228,7 +228,7 @@ TEST(DriverLimits, HostileInputsTable) {
         EXPECT_LE(l.size(), 200u * 6 + 120) << l;
       }
     // A failed screenshot leaves neither a cut file nor a temporary one.
-    for (const auto& e : std::filesystem::directory_iterator(folder))
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
       EXPECT_EQ(e.path().filename().string().find(".tmp."), std::string::npos) << e.path();
     if (std::string_view(c.name).find("file-size") != std::string_view::npos) {
       EXPECT_FALSE(std::filesystem::exists(folder + "/shot.png"));

@@ -151,8 +151,9 @@ bool FileStorage::ensure_directory() {
 
 // Only bare names inside the directory: a name can never reach elsewhere.
 std::string FileStorage::path(std::string_view name) const {
-  if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..")
-    return {};
+  if (dir_.empty() || name.empty() || name.find('/') != std::string_view::npos || name == "." ||
+      name == "..")
+    return {};  // no folder: nothing is kept (never the file system's root)
   return dir_ + "/" + std::string(name);
 }
 
