@@ -113,10 +113,15 @@ class World {
 
   const KindRegistry& kinds() const { return kinds_; }
   const SpriteBook& sprites() const { return sprites_; }
+  // Where a tap reaches the entity: its collision area, or its sprite's box
+  // for one without, or just its position.
+  Rect tap_area(const Entity& e) const;
   Services& services() { return services_; }
   RandomSource& random() { return random_; }
 
  private:
+  // An entity's area relative to its position: the kind's, or the sprite's box.
+  Rect relative_area(const KindInfo& info, int sprite) const;
   struct Pending {
     enum class Kind { screen, reenter, restart } kind;
     int id = 0;

@@ -221,7 +221,7 @@ class AdClose : public engine::Entity {
 
   // The banner belongs to this screen alone.
   void on_screen_end(World& w) override {
-    if (engine::Banner* banner = w.services().banner) banner->hide(0);
+    w.services().banner().hide(0);
   }
 };
 
@@ -229,14 +229,13 @@ class AdClose : public engine::Entity {
 class AdComputer : public engine::Entity {
  public:
   void on_created(World& w) override {
-    engine::Banner* banner = w.services().banner;
-    if (!banner) return;
+    engine::Banner& banner = w.services().banner();
     state::GameState& st = state::of(w);
-    const engine::Size area = banner->interface_size();
-    const engine::Size size = banner->banner_size(0);
+    const engine::Size area = banner.interface_size();
+    const engine::Size size = banner.banner_size(0);
     st.ad_x = area.width / 2 - size.width / 2;
     st.ad_y = area.height - size.height;
-    banner->show(0, st.ad_x, st.ad_y);
+    banner.show(0, st.ad_x, st.ad_y);
   }
 };
 

@@ -218,7 +218,8 @@ void Focus::step_through(int dir, const Layout& l) {
 
 std::vector<engine::Tap> Focus::press(Key key) {
   if (key == Key::mute) {
-    if (engine::Audio* audio = world_.services().audio) audio->set_muted(!audio->muted());
+    engine::Audio& audio = world_.services().audio();
+    audio.set_muted(!audio.muted());
     return {};
   }
   const Stop at = resolve();

@@ -31,7 +31,7 @@ class InitializeHighscores : public engine::Entity {
  public:
   void on_created(World& w) override {
     state::of(w).scores.assign(kPlaces + 1, 0);
-    if (!w.services().storage->exists(kHighscoreFile)) script_hs_save(w);
+    if (!w.services().storage().exists(kHighscoreFile)) script_hs_save(w);
     script_hs_load(w);
   }
 };

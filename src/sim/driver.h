@@ -46,13 +46,12 @@ class Driver {
   platform::HouseBanner& banner() { return banner_; }
   platform::FileStorage& storage() { return storage_; }
 
+ // The command handlers and what they are given (driver.cpp).
+  struct Call;
+  struct Commands;
+
  private:
   void after_frame(std::ostream& out);
-  // key NAME, pad BUTTON: one frame with that key pressed.
-  bool press(std::optional<flow::Key> key, std::string_view name, const char* usage, int line_no,
-             std::ostream& out);
-  // focus: where the keyboard focus stands.
-  void answer_focus(std::ostream& out);
   bool error(std::ostream& out, const std::string& what, int line_no);
 
   Options options_;

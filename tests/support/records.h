@@ -43,10 +43,7 @@ class MemoryStorage : public engine::Storage {
 struct MiniWorld {
   MiniWorld() : world(kinds, sprites, services(), random) { world.set_user(&st); }
   engine::Services services() {
-    engine::Services s;
-    s.storage = &storage;
-    s.message_box = &boxes;
-    return s;
+    return engine::Services().use(storage).use(boxes);
   }
 
   engine::KindRegistry kinds;

@@ -245,7 +245,7 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
     window.keys = keys.get();
     PanelMessageBox box(window);
     TtfMetrics metrics(assets_dir);
-    game::Game game({&audio, &storage, &box, &banner, &power},
+    game::Game game(engine::Services().use(audio).use(storage).use(box).use(banner).use(power),
                     {assets_dir, std::nullopt, &metrics});
     // A start-up failure is told in the game's own panel: started from a
     // launcher, there is no terminal to read.

@@ -264,7 +264,8 @@ int main() {
   auto* app = new App(window, renderer);
   the_app = app;
   app->game = std::make_unique<game::Game>(
-      engine::Services{&app->audio, &app->storage, &app->box, &app->banner, &app->power},
+      engine::Services().use(app->audio).use(app->storage).use(app->box).use(app->banner).use(
+          app->power),
       game::Game::Options{kAssetsDir, std::nullopt, &app->metrics});
   if (auto err = app->game->load()) return start_failed(*err);
   app->painter = std::make_unique<platform::Painter>(renderer, app->game->sprites(),
