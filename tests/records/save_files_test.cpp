@@ -485,7 +485,7 @@ int temp_files_in(const std::string& dir) {
 [[noreturn]] void save_forever(const std::string& dir, int tag) {
   MiniWorld m;
   platform::FileStorage files(dir);
-  m.world.services().storage = &files;
+  m.world.services().use(files);
   for (int j = 0;; j = (j + 1) % 10000) save_all(m, tag * 10000.0 + j);
 }
 
@@ -638,7 +638,7 @@ TEST(SaveFiles, PlantedFilesTable) {
       const platform::SaveFolder folder(save, records::kSaveFiles);
       MiniWorld m;
       platform::FileStorage files(save);
-      m.world.services().storage = &files;
+      m.world.services().use(files);
       records::script_achievement_load(m.world);
       records::script_hs_load(m.world);
       records::script_high_level_load(m.world);

@@ -172,6 +172,7 @@ TEST(DriverLimits, HostileInputsTable) {
   std::string chain = "goto room_game_level_1\nwipe\n";
   for (int i = 0; i < 50000; ++i) chain += "spawn A 70 " + std::to_string(660 - 60 * i) + "\n";
   chain += "tap 80 670\nget currentscore\n";
+  const std::string high_bytes = "spawn \xff\xfe\x80 1 1\ngoto room_\xc3\x28\xe2\x82\nfoo\xed\xa0\x80\n";
 
   const Case cases[] = {
       {"a 100 MB line", big_line(100 << 20, "\nscreen\n"), {}, 1,
@@ -181,6 +182,14 @@ TEST(DriverLimits, HostileInputsTable) {
       {"a line of exactly 64 KiB is read", text(std::string(65536, 'z') + "\nscreen\n"), {}, 1,
        {"unknown command: zzz", "{\"screen\":"}},
       {"a chain of 50,000 tiles", text(chain), {}, 0, {"{\"get\":\"currentscore\",\"value\":50000}"}},
+      {"bytes that are no UTF-8", text(high_bytes), {}, 1, {"unknown kind: ", "no such screen"}},
+      {"a planted achievements file shown by state",
+       [](const std::string& in, const std::string& folder) {
+         std::ofstream(in) << "state\n";
+         std::filesystem::create_directories(folder + "/save");
+         std::ofstream(folder + "/save/qpnachv.zrt") << "\xff\xfe\n\xc3\n7\x80x\n";
+       },
+       {}, 0, {"{\"state\":"}},
       {"a screenshot to a pipe",
        [](const std::string& in, const std::string& folder) {
          ASSERT_EQ(::mkfifo((folder + "/shot.png").c_str(), 0644), 0);
