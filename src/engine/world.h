@@ -1,4 +1,6 @@
 #pragma once
+#include <cassert>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "engine/particles.h"
 #include "engine/random.h"
 #include "engine/screen.h"
+#include "engine/game_record.h"
 #include "engine/services.h"
 #include "engine/spatial.h"
 #include "engine/sprites.h"
@@ -38,10 +41,12 @@ class World {
   // --- set-up ---
   int add_screen(ScreenDef def);  // returns its id, in order from 0
   void set_board_grid(double origin_x, double origin_y, double cell);
-  void set_user(void* user) { user_ = user; }
-  template <class T>
-  T& user() {
-    return *static_cast<T*>(user_);
+  void set_record(GameRecord& record) { record_ = &record; }
+  // The game's record, by its own type; set_record comes first.
+  template <std::derived_from<GameRecord> T>
+  T& record() {
+    assert(record_);
+    return static_cast<T&>(*record_);
   }
   // Called by a full restart before screen 0 is entered again.
   std::function<void()> on_restart;
@@ -152,7 +157,7 @@ class World {
   const SpriteBook& sprites_;
   Services services_;
   RandomSource& random_;
-  void* user_ = nullptr;
+  GameRecord* record_ = nullptr;
 
   std::vector<ScreenDef> screens_;
   std::unordered_map<std::string, int> screen_by_name_;

@@ -187,7 +187,7 @@ struct Driver::Commands {
     // The game's numbers are whole numbers of modest size; far larger ones
     // could only make it convert out of range.
     if (!parse_double(c.words[2], v) || std::fabs(v) > 2147483647.0) return c.fail_usage();
-    double* f = c.d.game_->state().number(c.words[1]);
+    double* f = c.d.game_->state().number_to_set(c.words[1]);
     if (!f) return c.fail("unknown field: " + std::string(c.words[1]));
     *f = v;
     return true;
@@ -201,6 +201,9 @@ struct Driver::Commands {
       j.value(*f);
     } else if (const std::string* t = st.text(c.words[1])) {
       j.value(*t);
+    } else if (state::score_index(c.words[1])) {
+      return c.fail("past the end of the table (" + std::to_string(st.scores.size()) +
+                    " entries): " + std::string(c.words[1]));
     } else {
       return c.fail("unknown field: " + std::string(c.words[1]));
     }

@@ -139,7 +139,7 @@ TEST(WindowStartup, ABadLevelFileIsToldInThePanel) {
   const Outcome o = start_window((game / "tuvis").string(), home, "level_12.txt:");
   EXPECT_TRUE(o.waited) << o.err;
   EXPECT_EQ(o.status, 1) << o.err;
-  EXPECT_NE(o.err.find("cannot start"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("the game cannot start"), std::string::npos) << o.err;
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class MemoryStorage : public engine::Storage {
 };
 
 struct MiniWorld {
-  MiniWorld() : world(kinds, sprites, services(), random) { world.set_user(&st); }
+  MiniWorld() : world(kinds, sprites, services(), random) { world.set_record(st); }
   engine::Services services() {
     return engine::Services().use(storage).use(boxes);
   }

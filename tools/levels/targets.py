@@ -341,9 +341,8 @@ def evaluate(meas, levels_dir, numbers):
 
     # The curve, by the careful player's share.
     def curve(first, last, before=None):
+        # Any measured stretch: each level against the measured ones beside it.
         seq = [n for n in range(first, last + 1) if n in L]
-        if len(seq) != last - first + 1:
-            return
         cs = {n: share(L[n], "careful") for n in seq if n not in SHOWN_LEVELS}
         seq = [n for n in seq if n in cs]
         if before is not None and before in L:
@@ -369,6 +368,8 @@ def evaluate(meas, levels_dir, numbers):
                 s.add(n, "levels in a row each harder", climb, f"<= {CLIMB_MAX}", False)
         for lo in range(first, last + 1, PLATEAU_BAND):
             hi = min(last, lo + PLATEAU_BAND - 1)
+            if not all(n in L for n in range(lo, hi + 1)):
+                continue
             flat = [n for n in range(max(lo, first + 1), hi + 1)
                     if n in cs and n - 1 in cs and max(cs[n], cs[n - 1]) <= PLATEAU_RATIO *
                     max(min(cs[n], cs[n - 1]), 1e-9)]
@@ -423,11 +424,12 @@ def end_text(level):
 
 
 def band_means(meas):
-    """Mean clear share of each player by band of levels, where measured."""
+    """Mean clear share of each player by band of levels, for the bands
+    measured whole."""
     out = []
     for lo, hi in BANDS:
-        js = [meas["levels"][n] for n in range(lo, hi + 1) if n in meas["levels"]]
-        if js:
+        if all(n in meas["levels"] for n in range(lo, hi + 1)):
+            js = [meas["levels"][n] for n in range(lo, hi + 1)]
             out.append(((lo, hi), {p: sum(share(j, p) for j in js) / len(js)
                                    for p in ("random", "careful", "lookahead")}))
     return out

@@ -249,13 +249,22 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
                     {assets_dir, std::nullopt, &metrics});
     // A start-up failure is told in the game's own panel: started from a
     // launcher, there is no terminal to read.
+    // Loading writes nothing, and the panel needs the game's pictures.
     std::optional<std::string> fatal;
-    if (folder && folder->status() == SaveFolder::Status::in_use)
-      fatal = "Save the Tuvis is already running on this computer. Play on in its window.";
-    else if (auto err = game.load())
-      fatal = "The game cannot start. " + *err;
-    if (fatal) {
+    if (auto err = game.load()) {
+      std::fprintf(stderr, "tuvis: the game cannot start: %s\n", err->c_str());
+      // The panel names the file within the assets folder; the full path
+      // went to standard error.
+      std::string shown = *err;
+      const std::string prefix = assets_dir + "/";
+      for (std::size_t at; (at = shown.find(prefix)) != std::string::npos;)
+        shown.erase(at, prefix.size());
+      fatal = "The game cannot start: " + shown;
+    } else if (folder && folder->status() == SaveFolder::Status::in_use) {
+      fatal = "Save the Tuvis is already running. Play on in its window.";
       std::fprintf(stderr, "tuvis: %s\n", fatal->c_str());
+    }
+    if (fatal) {
       status = 1;
       window.painter =
           std::make_unique<Painter>(renderer, game.sprites(), game.fonts(), assets_dir);
