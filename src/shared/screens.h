@@ -8,6 +8,11 @@ class World;
 
 namespace shared {
 
+// The logical screen every screen is laid out on, in the game's pixels
+// (y down); the platforms scale it to the window.
+inline constexpr int kScreenWidth = 440;
+inline constexpr int kScreenHeight = 800;
+
 // Screen ids. Level N is the screen room_game_level_<N>, id N + 5.
 inline constexpr int kMenu = 0;
 inline constexpr int kFactScreen = 1;

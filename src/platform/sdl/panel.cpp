@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "shared/screens.h"
+
 namespace platform {
 
 namespace {
-constexpr double kLogicalW = 440, kLogicalH = 800;
+constexpr double kLogicalW = shared::kScreenWidth, kLogicalH = shared::kScreenHeight;
 }
 
 void Letterbox::fit(SDL_Window* window, SDL_Renderer* renderer) {
@@ -16,6 +18,23 @@ void Letterbox::fit(SDL_Window* window, SDL_Renderer* renderer) {
   ox = static_cast<int>((pw - kLogicalW * scale) / 2);
   oy = static_cast<int>((ph - kLogicalH * scale) / 2);
   window_to_pixels = ww > 0 ? double(pw) / ww : 1;
+}
+
+std::optional<engine::Tap> Letterbox::tap_of(const SDL_Event& e, SDL_Window* window) const {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONUP:
+      // Touches arrive as fingers; their mouse echo is left out.
+      if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+      return to_logical(e.button.x, e.button.y);
+    case SDL_FINGERUP: {
+      // Fingers come in fractions of the window.
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(window, &ww, &wh);
+      return to_logical(e.tfinger.x * ww, e.tfinger.y * wh);
+    }
+    default: break;
+  }
+  return std::nullopt;
 }
 
 std::vector<std::string> wrap(std::string_view text, std::size_t width) {

@@ -7,6 +7,7 @@
 
 #include "platform/common/file_storage.h"
 #include "platform/sdl/painter.h"
+#include "shared/screens.h"
 
 namespace platform {
 
@@ -19,7 +20,7 @@ struct ScreenshotRenderer::Impl {
 ScreenshotRenderer::ScreenshotRenderer(const engine::SpriteBook& sprites,
                                        std::vector<engine::FontSpec> fonts, std::string assets_dir)
     : impl_(std::make_unique<Impl>()) {
-  impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, 440, 800, 32, SDL_PIXELFORMAT_RGBA32);
+  impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, shared::kScreenWidth, shared::kScreenHeight, 32, SDL_PIXELFORMAT_RGBA32);
   if (impl_->surface) impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
   if (impl_->renderer)
     impl_->painter = std::make_unique<Painter>(impl_->renderer, sprites, std::move(fonts),

@@ -24,12 +24,13 @@
 #include "platform/sdl/panel.h"
 #include "platform/sdl/ttf_metrics.h"
 #include "records/save_files.h"
+#include "shared/screens.h"
 
 namespace platform {
 
 namespace {
 
-constexpr double kLogicalW = 440, kLogicalH = 800;
+constexpr double kLogicalW = shared::kScreenWidth, kLogicalH = shared::kScreenHeight;
 constexpr Uint64 kFrameMs = 1000;  // per kFramesPerSecond frames
 constexpr int kFramesPerSecond = 30;
 

@@ -23,10 +23,11 @@
 #include "platform/sdl/panel.h"
 #include "platform/sdl/ttf_metrics.h"
 #include "platform/web/web_storage.h"
+#include "shared/screens.h"
 
 namespace {
 
-constexpr double kLogicalW = 440, kLogicalH = 800;
+constexpr double kLogicalW = shared::kScreenWidth, kLogicalH = shared::kScreenHeight;
 constexpr double kFrameMs = 1000.0 / 30;
 constexpr int kMaxStepsPerTick = 4;       // a slow page catches up this fast
 constexpr double kFarBehindMs = 500;      // beyond this, frames are skipped
@@ -82,7 +83,6 @@ struct App {
   }
 
   // Canvas CSS pixels to logical screen pixels.
-  engine::Tap to_logical(double wx, double wy) const { return view.to_logical(wx, wy); }
 
   void present(const engine::DrawList& list) {
     painter->paint(list);
@@ -114,21 +114,11 @@ struct App {
           for (const engine::Tap& t : focus->press(*key)) keyed.push_back(t);
         }
       }
+      if (const auto tap = view.tap_of(e, window)) {
+        taps.push_back(*tap);
+        focus->pointer_used();
+      }
       switch (e.type) {
-        case SDL_MOUSEBUTTONUP:
-          // Touches arrive as fingers; their mouse echo is left out.
-          if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-            taps.push_back(to_logical(e.button.x, e.button.y));
-            focus->pointer_used();
-          }
-          break;
-        case SDL_FINGERUP: {
-          int ww = 0, wh = 0;
-          SDL_GetWindowSize(window, &ww, &wh);
-          taps.push_back(to_logical(e.tfinger.x * ww, e.tfinger.y * wh));
-          focus->pointer_used();
-          break;
-        }
         case SDL_WINDOWEVENT:
           update_view();
           dirty = true;
