@@ -51,15 +51,15 @@ class Tile : public Entity {
   }
 
   // Depth first: each same-kind neighbour's whole chain is done before the
-  // next neighbour is looked at.
+  // next neighbour is looked at (the world takes the asks in turn once this
+  // handler has returned).
   void on_removed(World& w) override {
     w.burst(engine::BurstShape::explosion, engine::BurstSize::medium,
             engine::Colour::rgb(kBurstColours[Index]), centre_x(*this), centre_y(*this));
-    for (const Offset& o : kNeighbours)
-      if (w.kind_test(*this, o.dx, o.dy, kind())) w.point_remove(x() + o.dx, y() + o.dy);
     state::GameState& st = state::of(w);
     st.currentscore += 1;
     st.matched50000ach += 1;
+    for (const Offset& o : kNeighbours) w.point_remove_if(*this, o.dx, o.dy, kind());
   }
 
   void on_end_update(World& w) override { fall(w, *this); }

@@ -1,6 +1,9 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/draw.h"
 
 namespace engine {
 class World;
@@ -35,6 +38,8 @@ int current_level(const engine::World& w);
 inline constexpr int font_x_size14 = 0;
 inline constexpr int font_x_size18 = 1;
 inline constexpr int font_x_size40 = 2;
+// The fonts themselves, in index order.
+const std::vector<engine::FontSpec>& fonts();
 
 // Creates the closing transition that carries the game to the screen whose
 // id nextscreen holds, 15 frames later.

@@ -327,8 +327,8 @@ struct Driver::Commands {
     if (!d.screenshots_)
       d.screenshots_ = std::make_unique<platform::ScreenshotRenderer>(
           d.game_->sprites(), d.game_->fonts(), d.game_->assets_dir());
-    if (!d.screenshots_->save_png(c.world().last_draw(), path))
-      return c.fail("cannot write screenshot: " + path);
+    if (auto why = d.screenshots_->save_png(c.world().last_draw(), path))
+      return c.fail("cannot write screenshot: " + path + ": " + *why);
     engine::json::Writer j;
     j.value(path);
     return c.answer("screenshot", j);

@@ -275,29 +275,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tuvis_inspect() {
   return s.c_str();
 }
 
+// Every start-up failure is shown in the page, not only in the console.
+static int start_failed(const std::string& what) {
+  std::fprintf(stderr, "tuvis: %s\n", what.c_str());
+  EM_ASM({ Module.tuvisFailed(UTF8ToString($0)); }, what.c_str());
+  return 1;
+}
+
 int main() {
   EM_ASM({ Module.tuvisMark('main'); });
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "tuvis: cannot start SDL: %s\n", SDL_GetError());
-    return 1;
-  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return start_failed(std::string("cannot start SDL: ") + SDL_GetError());
   TTF_Init();
   // The page sizes the canvas; its backing store follows the pixel ratio.
   SDL_Window* window =
       SDL_CreateWindow("Save the Tuvis", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                        static_cast<int>(kLogicalW), static_cast<int>(kLogicalH),
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window) {
-    std::fprintf(stderr, "tuvis: cannot open a canvas: %s\n", SDL_GetError());
-    return 1;
-  }
+  if (!window) return start_failed(std::string("cannot open a canvas: ") + SDL_GetError());
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer) {
-    std::fprintf(stderr, "tuvis: cannot draw: %s\n", SDL_GetError());
-    return 1;
-  }
+  if (!renderer) return start_failed(std::string("cannot draw: ") + SDL_GetError());
 
   // Lives as long as the page.
   auto* app = new App(window, renderer);
@@ -306,11 +305,7 @@ int main() {
       engine::Services().use(app->audio).use(app->storage).use(app->box).use(app->banner).use(
           app->power),
       game::Game::Options{kAssetsDir, std::nullopt, &app->metrics});
-  if (auto err = app->game->load()) {
-    std::fprintf(stderr, "tuvis: %s\n", err->c_str());
-    EM_ASM({ Module.tuvisFailed(UTF8ToString($0)); }, err->c_str());
-    return 1;
-  }
+  if (auto err = app->game->load()) return start_failed(*err);
   app->painter = std::make_unique<platform::Painter>(renderer, app->game->sprites(),
                                                      app->game->fonts(), kAssetsDir);
   app->update_view();
