@@ -54,7 +54,7 @@ struct Offscreen {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<platform::Painter> painter;
-  explicit Offscreen(flow::Game& g) {
+  explicit Offscreen(game::Game& g) {
     surface = SDL_CreateRGBSurfaceWithFormat(0, 440, 800, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
     if (!renderer) {

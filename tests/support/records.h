@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/kinds.h"
+#include "engine/kind_registry.h"
 #include "engine/random.h"
 #include "engine/services.h"
 #include "engine/sprites.h"

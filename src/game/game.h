@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "engine/draw.h"
-#include "engine/kinds.h"
+#include "engine/kind_registry.h"
 #include "engine/random.h"
 #include "engine/services.h"
 #include "engine/sprites.h"
+#include "engine/text_metrics.h"
 #include "engine/world.h"
 #include "state/game_state.h"
 
-namespace flow {
+namespace game {
 
 // The whole game on one runtime: kinds, screens, the state record. The
 // platform gives it services and taps and paints what it draws.
@@ -22,6 +23,9 @@ class Game {
   struct Options {
     std::string assets_dir;             // folder holding sprites/, levels/, ...
     std::optional<std::uint64_t> seed;  // replaces the clock where the game seeds
+    // Measures texts with the real fonts, so that the facts are checked to
+    // fit their box; none, and only their length in characters is.
+    engine::TextMetrics* metrics = nullptr;
   };
   Game(engine::Services services, Options options);
   ~Game();
@@ -49,7 +53,4 @@ class Game {
   std::unique_ptr<engine::World> world_;
 };
 
-// Reads a whole small file; nullopt when it cannot be read.
-std::optional<std::string> read_text_file(const std::string& path, std::size_t max_bytes = 1 << 22);
-
-}  // namespace flow
+}  // namespace game
