@@ -1,22 +1,34 @@
 #!/usr/bin/env python3
-"""Level design tool: draws each level's board from its plan (a shape, its
-kinds and blocks), colours candidates backwards from a clear, plays them with
-quick player models and keeps the first that meets the level's aims; every
-kept board is proven clearable by tuvis-solve, for every spawner draw.
+"""Level design tool: draws each level's board from its plan and keeps the
+candidate whose simulated players come nearest the level's aims; every kept
+board is proven clearable by tuvis-solve, for every spawner draw.
 
     tools/levels/design.py --solver build/release/tuvis-solve [--levels 5-9] [--jobs 2]
     tools/levels/design.py --recolour        only choose each board's kinds again
 
-The aims, per level: the careful player clears about its curve's share and at
-least twice as often as the random tapper (from level 11), the lookahead
-player at least as often; teaching levels need their block; every third level
-from 15 holds a trap; spawner draws stay within 2x of each other. The kinds of
-a board are chosen last, from the colour groups whose tiles do not look alike.
+A plan is a silhouette (a pyramid, stairs, towers, a heart...) cut into
+figures of neighbouring columns, each with kinds of its own: tiles never move
+sideways and never match another kind, so a slip in one figure does not spoil
+the next, and thinking pays on every one. Each figure is coloured backwards
+from a cleared board (levelgen.py), the best few of each are put together,
+and tuvis-solve's players (random, careful, lookahead) pick the board:
+
+- the careful player clears about the level's share on the curve (a
+  staircase of four-level steps with an easier level after each peak; the
+  first level of a new block easier than its neighbours), at least twice as
+  often as the random tapper from level 11 on, the lookahead player as often;
+- the first level of each block cannot be cleared with those blocks turned
+  into bricks; every third level from 15 on holds a trap (a board on the
+  clear where only one tap keeps it open); spawner draws within 2x;
+- the kinds of a board are chosen last, from the palette's groups of kinds
+  that do not look alike.
+
+Figures are measured with SEED, never with the seed of the targets tool.
 The same command writes the same files.
 """
 import argparse
+import itertools
 import json
-import math
 import multiprocessing
 import os
 import random
@@ -31,22 +43,28 @@ import levelgen as g  # noqa: E402
 
 try:
     import palette  # noqa: E402
-except Exception:  # the colour tool needs the rendered sprites; design can go on without it
+except Exception:  # the colour tool needs its renderer; design can go on without it
     palette = None
 
-QUICK = 240          # quick play-throughs a player and candidate
-PLAYOUTS = 1000      # random play-throughs of the solver's figure
-SEED = 7             # board-picking seeds; the measuring tools use others
+SEED = 11            # play-through seed of the design tool (the targets tool uses another)
+FIGURE_PLAYERS = 200
+BOARD_PLAYERS = 400
 MAX_NODES = 400000   # a kept level must be solved within this many boards a draw
-BATCH = 16
-MAX_BATCHES = 12
+BATCH = 24           # candidates of a figure built at a time
+BATCHES = 4
 
 TUTORIAL_PAGES = {1, 2, 3, 4, 10, 20}
 FIRST_BOMB, FIRST_WILD, FIRST_MOVABLE, FIRST_SPAWNER = 10, 13, 20, 24
-TEACHES = {FIRST_BOMB: "b", FIRST_WILD: "w", FIRST_MOVABLE: "<>v", FIRST_SPAWNER: "15"}
-SPAWNER_LEVELS = {24: "1", 33: "1", 39: "1", 46: "1", 52: "1", 58: "1", 64: "1", 69: "1",
-                  73: "1", 81: "1", 88: "1", 94: "1", 99: "1"}
+TEACHES = {FIRST_BOMB: "bomb", FIRST_WILD: "wild", FIRST_MOVABLE: "movable",
+           FIRST_SPAWNER: "spawner"}
+BLOCK_CHARS = {"bomb": "b", "wild": "w", "movable": "<>v", "spawner": "15"}
+SPAWNER_LEVELS = {24: "1", 34: "1", 40: "5", 47: "1", 52: "5", 59: "1", 64: "1", 68: "5",
+                  74: "1", 80: "1", 89: "5", 95: "1", 98: "1"}
 FINALE = 75
+# Every third level from 15 holds a trap (the first spawner level teaches
+# instead, and the level after it takes its turn).
+TRAP_LEVELS = (set(range(15, 76, 3)) - {FIRST_SPAWNER}) | {FIRST_SPAWNER + 1} | set(range(76, 101, 3))
+PLAYED = 75
 
 # Hand-drawn boards: the first three tutorials, whose pages talk about them.
 FIXED = {
@@ -60,112 +78,115 @@ FIXED = {
         ".A..C..", ".A..A..", ".BCCA..", ".BAAC.."],
 }
 
-# The finale: a heart on a brick stand.
+# The finale: a heart on its point, its lobes held by bricks.
 HEART = [
     ".xx.xx.",
     "xxxxxxx",
     "xxxxxxx",
     "xxxxxxx",
-    "xxxxxxx",
-    ".xxxxx.",
-    "#.xxx.#",
-    ".#.x.#.",
+    "#xxxxx#",
+    ".#xxx#.",
     "..#x#..",
+    "...x...",
+    "...x...",
 ]
 
+# The first spawner level's lesson: whatever the spawner draws, its tile goes
+# with a pair beside or below it and lets the C above it down to the C below;
+# a brick in its place would keep those two C apart for good.
+SPAWNER_LESSON = [".......", ".......", ".......", ".......", ".......", ".......",
+                  ".......", ".......", "...C...", "..A1B..", "..ACB.."]
 
-# ---- the curve -------------------------------------------------------------------
+# Silhouettes: relative column heights (or a picture) and the figures they are
+# cut into, as (columns, kinds). The figure holding the special blocks and
+# spawners comes first.
+SILHOUETTES = {
+    "pyramid": ([2, 4, 6, 8, 6, 4, 2], [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
+    "stairs up": ([2, 3, 4, 5, 6, 7, 8], [((4, 5, 6), 3), ((0, 1), 2), ((2, 3), 2)]),
+    "stairs down": ([8, 7, 6, 5, 4, 3, 2], [((0, 1, 2), 3), ((3, 4), 2), ((5, 6), 2)]),
+    "valley": ([8, 6, 4, 3, 4, 6, 8], [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
+    "castle": ([7, 5, 7, 4, 7, 5, 7], [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
+    "twin towers": ([8, 8, 0, 3, 0, 8, 8], [((0, 1), 3), ((5, 6), 2), ((3,), 2)]),
+    "arrow": ([3, 5, 8, 10, 8, 5, 3], [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
+    "mirrored halves": ([5, 7, 4, 0, 4, 7, 5], [((0, 1, 2), 3), ((4, 5, 6), 3)]),
+    "ribbon": (None, [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
+    "heart": (HEART, [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
+    # the levels with a trap: one figure with many kinds, whose clear passes
+    # through a board where only one tap keeps it open
+    "tower": ([0, 0, 9, 10, 9, 0, 0], [((2, 3, 4), 7)]),
+    "staircase": ([0, 4, 6, 8, 10, 0, 0], [((1, 2, 3, 4), 6)]),
+    "column pair": ([0, 0, 11, 11, 0, 0, 0], [((2, 3), 5)]),
+    "steeple": ([0, 3, 6, 10, 6, 3, 0], [((1, 2, 3, 4, 5), 7)]),
+    # small boards of the first levels
+    "small pyramid": ([1, 2, 3, 2, 1], None),
+    "small stairs": ([1, 2, 3, 4], None),
+    "small tower": ([3, 3, 3], None),
+    "spawner lesson": ([4, 4, 0, 0, 0, 4, 4], [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
+}
+PLAIN = ["pyramid", "stairs up", "castle", "valley", "ribbon", "stairs down", "arrow",
+         "twin towers", "mirrored halves"]
+TRAPPED = ["tower", "staircase", "column pair"]
+
+
+# ---- the plan of each level -----------------------------------------------------
 
 def careful_aim(n):
     """Share of careful play-throughs that should clear level n: a staircase
-    of five-level steps, each ending on a peak with an easier level after it;
-    the first level of a new block is easier than its neighbours."""
-    if n <= 9:
+    of four-level steps, each ending on a peak with an easier level after it,
+    slowly harder over the set; the first level of a new block is easier than
+    its neighbours, which stay below it."""
+    if n in TEACHES or n in TUTORIAL_PAGES:
         return 1.0
-    if n in TEACHES or n == FIRST_SPAWNER:
+    if beside_lesson(n):
+        return 0.9
+    if n < 9:
         return 0.97
-    step = (n - 11) // 5 if n <= 75 else (n - 76) // 5 + 10
-    pos = (n - 11) % 5 if n <= 75 else (n - 76) % 5
-    base = 0.97 - 0.012 * step
-    return round(base + (0.02, 0.0, 0.0, -0.02, -0.06)[pos], 3)
+    k = n - 11 if n <= PLAYED else n - 60
+    drop = 0.08 * min(k, 64) / 64
+    return round((1.0, 0.96, 0.92, 0.86)[k % 4] - drop, 3)
+
+
+def beside_lesson(n):
+    """Levels next to the first level of a block, which must stay below it."""
+    return any(abs(n - t) == 1 for t in TEACHES)
 
 
 def tiles_for(n):
     """Tile count: grows with the level so that the score keeps ahead of the
-    restart price (5 x the level), to about 50 on the late boards."""
+    restart price (5 x the level), to under 50 on the late boards."""
     if n in TEACHES:
-        return {10: 18, 13: 20, 20: 22, 24: 22}[n]
+        return {FIRST_BOMB: 18, FIRST_WILD: 20, FIRST_MOVABLE: 19, FIRST_SPAWNER: 16}[n]
     if n <= 9:
         return {4: 12, 5: 14, 6: 15, 7: 16, 8: 18, 9: 19}[n]
-    if n <= 75:
-        return min(44, round(20 + 26 * ((n - 10) / 55) ** 0.8))
-    return 40 + n % 5
-
-
-def kinds_for(n):
-    for top, k in ((4, 3), (9, 4), (23, 4), (40, 5), (75, 5), (100, 5)):
-        if n <= top:
-            return k
-    return 5
-
-
-# Boards are drawn as one or two figures side by side with a free column
-# between them, each with kinds of its own: a slip in one figure does not
-# spoil the other, and thinking pays on each. A figure is (columns, relative
-# heights, kinds).
-LAYOUTS = {
-    "mirrored halves": [((0, 1, 2), (2, 3, 4), 3), ((4, 5, 6), (4, 3, 2), 2)],
-    "twin towers": [((0, 1), (4, 4), 3), ((5, 6), (4, 4), 2)],
-    "pyramids": [((0, 1, 2), (2, 3, 2), 3), ((4, 5, 6), (2, 3, 2), 2)],
-    "stairs": [((0, 1, 2), (1, 2, 3), 3), ((4, 5, 6), (4, 5, 6), 2)],
-    "valley": [((0, 1, 2), (3, 2, 1), 3), ((4, 5, 6), (1, 2, 3), 2)],
-    "tower and stairs": [((3, 4, 5, 6), (1, 2, 3, 4), 3), ((0, 1), (4, 4), 2)],
-    "stairs and tower": [((0, 1, 2, 3), (4, 3, 2, 1), 3), ((5, 6), (4, 4), 2)],
-    # single figures, for the levels with a trap
-    "tower": [((2, 3, 4), (1, 1, 1), 3)],
-    "pyramid": [((1, 2, 3, 4, 5), (1, 2, 3, 2, 1), 3)],
-    "staircase": [((1, 2, 3, 4), (1, 2, 3, 4), 3)],
-    "arrow": [((1, 2, 3, 4, 5), (1, 2, 2, 2, 1), 3)],
-    "wall": [((0, 1, 2, 3, 4, 5, 6), (1, 1, 1, 1, 1, 1, 1), 3)],
-}
-PAIRS = ["mirrored halves", "twin towers", "pyramids", "stairs", "valley", "tower and stairs",
-         "stairs and tower"]
-SINGLES = ["tower", "pyramid", "staircase", "arrow"]
-
-
-def shape_name(n):
-    if n <= 9:
-        return {4: "tower", 5: "pyramid", 6: "staircase", 7: "arrow", 8: "pyramid", 9: "staircase"}[n]
-    return None
+    if n <= PLAYED:
+        return min(48, round(22 + 26 * ((n - 10) / 55) ** 0.8))
+    return 42 + n % 6
 
 
 class LevelPlan:
-    override = {}  # drawings changed because the plan's blocks did not fit
-
     def __init__(self, n):
         self.n = n
         self.tiles = tiles_for(n)
         self.sizes = (2, 3, 3, 4) if n > 4 else (2, 2, 3)
         self.bombs = self.wild = self.movables = 0
         self.spawner = SPAWNER_LEVELS.get(n)
-        self.trap = n >= 15 and n % 3 == 0
+        self.trap = n in TRAP_LEVELS
         self.teaches = TEACHES.get(n)
-        r = random.Random(SEED * 1000 + n)
+        r = random.Random(1000 + n)
         if n == FINALE:
             self.shape = "heart"
-        elif n <= 9 or self.teaches:
-            self.shape = shape_name(n) or ["pyramid", "staircase", "tower", "arrow"][n % 4]
-        elif self.trap:
-            self.shape = SINGLES[(n // 3) % len(SINGLES)]
-            self.tiles = min(self.tiles, 30)
-        else:
-            self.shape = LevelPlan.override.get(n, PAIRS[n % len(PAIRS)])
-        if n <= 4:
-            self.k = 3
         elif n <= 9:
-            self.k = 4
+            self.shape = {4: "small tower", 5: "small pyramid", 6: "small stairs",
+                          7: "small pyramid", 8: "small tower", 9: "small stairs"}[n]
+        elif self.teaches:
+            self.shape = {FIRST_BOMB: "small tower", FIRST_WILD: "small pyramid",
+                          FIRST_MOVABLE: "small tower", FIRST_SPAWNER: "spawner lesson"}[n]
+        elif self.trap:
+            self.shape = TRAPPED[(n // 3) % len(TRAPPED)]
+        elif self.spawner == "5":
+            self.shape = "mirrored halves"  # the spawner's half holds the four kinds it draws
         else:
-            self.k = None
+            self.shape = PLAIN[(n * 2 + n // 9) % len(PLAIN)]
         if n == FIRST_BOMB:
             self.bombs = 2
         elif n > FIRST_BOMB:
@@ -180,44 +201,147 @@ class LevelPlan:
             self.movables = r.choice((0, 1, 1, 2))
         if n == FIRST_SPAWNER:
             self.bombs = self.wild = self.movables = 0
+        if n == FINALE:
+            self.bombs, self.wild, self.movables = 1, 0, 0
+
+    def relax(self, steps):
+        """Drops special blocks that a figure cannot take: movables first."""
+        if steps >= 1:
+            self.movables = 0
+        if steps >= 2:
+            self.wild = 0
+        if steps >= 3:
+            self.bombs = 0
+
+    def special_figure(self):
+        return 0
+
+    def small_kinds(self):
+        return 3 if self.n <= 4 or self.teaches else 4
 
     def figures(self):
-        """(cells, kinds) of each figure, the specials going to the first."""
-        figs = LAYOUTS[self.shape] if self.n != FINALE else None
+        """(shape, kinds) of each figure; the first takes the special blocks."""
+        profile, cut = SILHOUETTES[self.shape]
+        total = self.tiles + self.bombs
+        if self.shape in TRAPPED:
+            total = sum(profile)
+        if cut is None:
+            # one figure in the middle of the board
+            w = len(profile)
+            start = (g.COLS - w) // 2
+            prof = [0] * g.COLS
+            prof[start:start + w] = profile
+            heights = g.scale_heights(prof, total)
+            base = None
+            if self.n == FIRST_MOVABLE:
+                # on a shelf, so that the movable blocks stand where the finger reaches
+                base = [6 if h else None for h in heights]
+            return [(g.from_heights(self.shape, heights, base), self.small_kinds())]
+        if self.shape == "heart":
+            whole = g.from_picture("heart", HEART)
+        elif self.shape == "ribbon":
+            whole = g.ribbon(total)
+        else:
+            whole = g.from_heights(self.shape, g.scale_heights(profile, total))
         out = []
-        if figs is None:
-            return [(g.from_picture("heart", HEART), 5)]
-        if self.n == FIRST_MOVABLE:
-            # a pyramid on a shelf, so that the movable blocks stand where the finger reaches
-            return [(g.from_heights("pyramid", [0, 3, 4, 6, 4, 3, 0],
-                                    [None, 6, 6, 6, 6, 6, None]), 3)]
-        weight = sum(sum(h) for _, h, _ in figs)
-        left = self.tiles + self.bombs
-        sized = []
-        for i, (cols, hs, k) in enumerate(figs):
-            share = round((self.tiles + self.bombs) * sum(hs) / weight) if i < len(figs) - 1 else left
-            left -= share
-            heights = g.scale_heights([hs[cols.index(c)] if c in cols else 0 for c in range(g.COLS)],
-                                      share)
-            sized.append((share, i, heights))
-        # The largest figure comes first: it takes the special blocks and the
-        # spawner, and the most kinds.
-        sized.sort(key=lambda t: (-t[0], t[1]))
-        kinds = [k for _, _, k in figs]
-        kinds.sort(reverse=True)
-        if self.k and len(figs) == 1:
-            kinds = [self.k]
-        return [(g.from_heights(self.shape, h), k) for (_, _, h), k in zip(sized, kinds)]
+        kinds = [k for _, k in cut]
+        if self.spawner == "5" and kinds[0] < 4:
+            # the spawner's figure holds all four kinds it draws
+            kinds[0] = 4
+            if sum(kinds) > 7:
+                kinds[kinds.index(max(kinds[1:]), 1)] -= 1
+        for (cols, _), k in zip(cut, kinds):
+            cells = {(c, r) for (c, r) in whole.cells if c in cols}
+            sk = g.empty_grid()
+            for r in range(g.ROWS):
+                for c in cols:
+                    sk[r][c] = whole.skeleton[r][c]
+            out.append((g.Shape(self.shape, cells, sk), k))
+        return out
 
 
-# ---- candidates --------------------------------------------------------------------
+# ---- level files ---------------------------------------------------------------
 
-def add_spawner(grid, rng, spawner):
+def level_text(n, rows, places=(), note=""):
+    lines = [f"# Level {n}" + (f": {note}" if note else ""), f"level {n}", "board"]
+    lines += rows
+    lines.append("end")
+    for kind, x, y in places:
+        lines.append(f"place {kind} {x} {y}")
+    return "\n".join(lines) + "\n"
+
+
+def read_level(path):
+    with open(path) as f:
+        lines = f.read().splitlines()
+    i = lines.index("board")
+    rows = lines[i + 1:i + 12]
+    places = [(ln.split()[1], int(ln.split()[2]), int(ln.split()[3]))
+              for ln in lines[i + 13:] if ln.startswith("place ")]
+    note = lines[0].split(": ", 1)[1] if ": " in lines[0] else ""
+    return rows, places, note
+
+
+# ---- the solver --------------------------------------------------------------------
+
+class Solver:
+    def __init__(self, path, threads):
+        self.path = path
+        self.threads = threads
+
+    def run(self, boards, extra=()):
+        """tuvis-solve --json on boards (lists of rows); its answers in order."""
+        if not boards:
+            return []
+        with tempfile.TemporaryDirectory() as tmp:
+            files = []
+            for i, rows in enumerate(boards):
+                path = os.path.join(tmp, f"cand_{i}.txt")
+                with open(path, "w") as f:
+                    f.write(level_text(1, rows))
+                files.append(path)
+            args = [self.path, "--json", "--max-nodes", str(MAX_NODES),
+                    "--threads", str(self.threads)] + list(extra)
+            out = subprocess.run(args + files, stdout=subprocess.PIPE, text=True).stdout
+            res = [None] * len(boards)
+            for line in out.splitlines():
+                j = json.loads(line)
+                if "file" in j:
+                    res[int(os.path.basename(j["file"])[5:-4])] = j
+            return res
+
+    def players(self, boards, n, extra=()):
+        return self.run(boards, ["--players", str(n), "--seed", str(SEED)] + list(extra))
+
+
+def solved(j):
+    return j is not None and j["outcome"] == "solved" and all(
+        d["outcome"] == "solved" and d["nodes"] <= MAX_NODES for d in j["draws"])
+
+
+def shares(j):
+    p = j["players"]
+    return {w: p[w]["share"] for w in ("random", "careful", "lookahead")}
+
+
+def spread(j):
+    c = j["players"]["careful"]
+    return c["best"] / c["worst"] if c["worst"] > 0 else float("inf")
+
+
+def has_trap(j):
+    ds = j["draws"]
+    return sum(1 for d in ds if d.get("traps", {}).get("steps")) * 2 >= len(ds)
+
+
+# ---- candidates ----------------------------------------------------------------------
+
+def add_spawner(grid, rng, spawner, cols):
     """A spawner in place of a tile it can draw, at the top of its column, so
     that whatever it draws stands where the tile stood."""
     pool = "ABC" if spawner == "1" else "ABCD"
     tops = []
-    for c in range(g.COLS):
+    for c in cols:
         for r in range(g.ROWS):
             ch = grid[r][c]
             if ch != g.EMPTY:
@@ -232,67 +356,27 @@ def add_spawner(grid, rng, spawner):
     return out
 
 
-def draws_of(rows):
-    cells = [(c, r) for r in range(g.ROWS) for c in range(g.COLS) if rows[r][c] in "15"]
-    out = [""]
-    for c, r in cells:
-        pool = "ABC" if rows[r][c] == "1" else "ABCD"
-        out = [d + k for d in out for k in pool]
-    return out
-
-
-def with_draw(rows, draw):
-    out = [list(r) for r in rows]
-    i = 0
-    for r in range(g.ROWS):
-        for c in range(g.COLS):
-            if out[r][c] in "15":
-                out[r][c] = draw[i]
-                i += 1
-    return ["".join(r) for r in out]
-
-
-def quick_figures(rows, seed, trials=QUICK):
-    figures = {"random": [], "careful": [], "lookahead": []}
-    for d in draws_of(rows):
-        s = g.board_of(with_draw(rows, d))
-        players = g.Players()
-        for who in figures:
-            share, _ = players.play(s, who, trials, seed + len(d) + ord(d[-1:] or "a"))
-            figures[who].append(share)
-    return figures
-
-
-def figure_candidate(args):
-    """One candidate of figure i of level n, with its quick figures."""
-    n, fig, index, shape_name_ = args
+def build_figure(args):
+    """Candidate `index` of figure `fig` of level n: its rows, or None."""
+    n, fig, index, relax = args
     plan = LevelPlan(n)
-    plan.shape = shape_name_
+    plan.relax(relax)
     shape, k = plan.figures()[fig]
-    rng = random.Random(n * 1000003 + fig * 100019 + index * 7919 + SEED)
-    first = fig == 0
-    kinds = "ABCDEFG"[:k]
-    res = g.build(g.Plan(shape, kinds, sizes=plan.sizes,
+    rng = random.Random(n * 1000003 + fig * 100019 + index * 7919)
+    first = fig == plan.special_figure()
+    # The first bomb level: one tile that only a bomb can take.
+    alone = "ABCDEFG"[k] if n == FIRST_BOMB else None
+    res = g.build(g.Plan(shape, "ABCDEFG"[:k], sizes=plan.sizes,
                          bombs=plan.bombs if first else 0, wild=plan.wild if first else 0,
-                         movables=plan.movables if first else 0), rng)
+                         movables=plan.movables if first else 0, alone=alone), rng)
     if res is None:
         return None
     grid = res[0]
     if plan.spawner and first:
-        grid = add_spawner(grid, rng, plan.spawner)
+        grid = add_spawner(grid, rng, plan.spawner, shape.columns())
         if grid is None:
             return None
-    rows = g.to_rows(grid)
-    return {"index": index, "rows": rows, "figures": quick_figures(rows, index * 31)}
-
-
-def figure_key(c):
-    f = c["figures"]
-    careful = min(f["careful"])
-    rand = max(f["random"])
-    look = min(f["lookahead"])
-    spread = max(f["careful"]) / max(careful, 1e-3)
-    return (-(careful + 0.3 * min(look, careful) - 0.5 * rand - 0.3 * (spread > 1.6)), c["index"])
+    return g.to_rows(grid)
 
 
 def combine(parts, offsets):
@@ -310,235 +394,140 @@ def combine(parts, offsets):
     return g.to_rows(grid)
 
 
-def candidate(args):
-    """Kept for one-figure plans: see design_one."""
-    n, index = args
-    c = figure_candidate((n, 0, index, LevelPlan(n).shape))
-    return c
+def figure_key(j, trap=False):
+    s = shares(j)
+    return -(s["careful"] + 0.3 * s["lookahead"] - 0.6 * s["random"]
+             - (0.5 if spread(j) > 1.6 else 0.0) + (1.0 if trap and has_trap(j) else 0.0))
 
 
-# ---- the solver --------------------------------------------------------------------
-
-def level_text(n, rows, places=(), note=""):
-    lines = [f"# Level {n}" + (f": {note}" if note else ""), f"level {n}", "board"]
-    lines += rows
-    lines.append("end")
-    for kind, x, y in places:
-        lines.append(f"place {kind} {x} {y}")
-    return "\n".join(lines) + "\n"
-
-
-def run_solver(solver, boards, extra=()):
-    """tuvis-solve --json on boards (lists of rows); its answers in order."""
-    with tempfile.TemporaryDirectory() as tmp:
-        files = []
-        for i, rows in enumerate(boards):
-            path = os.path.join(tmp, f"cand_{i}.txt")
-            with open(path, "w") as f:
-                f.write(level_text(1, rows))
-            files.append(path)
-        args = [solver, "--json", "--max-nodes", str(MAX_NODES)] + list(extra)
-        out = subprocess.run(args + files, stdout=subprocess.PIPE, text=True).stdout
-        res = [None] * len(boards)
-        for line in out.splitlines():
-            j = json.loads(line)
-            res[int(os.path.basename(j["file"])[5:-4])] = j
-        return res
-
-
-def solved(j):
-    return j is not None and j["outcome"] == "solved" and all(
-        d["outcome"] == "solved" for d in j["draws"])
-
-
-def bricked(rows, blocks):
-    return ["".join("#" if ch in blocks else ch for ch in row) for row in rows]
-
-
-def traps_on_line(solver, rows, moves):
-    """Steps of the clearing line where more than one tap is open and only
-    the line's keeps a clear."""
-    boards = []
-    s = g.from_rows(g.settle(g.from_rows(rows)))
-    for c, r in moves:
-        boards.append(g.to_rows(s))
-        s = g.tap(s, c, r)
-    res = run_solver(solver, boards, ["--first-moves"])
-    steps = []
-    for i, j in enumerate(res):
-        if j is None or not j["draws"]:
-            continue
-        fm = j["draws"][0].get("first_moves", {})
-        if fm.get("total", 0) > 1 and fm.get("winning") == 1 and not fm.get("unknown"):
-            steps.append(i)
-    return steps
-
-
-def proven(plan, c, solver):
-    """The solver's checks of a candidate: clearable for every draw, teaching
-    levels not without their block, a trap where one is wanted. Returns the
-    solver's answer or None."""
-    rows = c["rows"]
-    if plan.spawner:
-        j = run_solver(solver, [rows], ["--first-failure"])[0]
-        # the solver draws the spawners itself
-    else:
-        j = run_solver(solver, [rows])[0]
-    if not solved(j) or max(d["nodes"] for d in j["draws"]) > MAX_NODES:
-        return None
-    if plan.teaches:
-        jb = run_solver(solver, [bricked(rows, plan.teaches)])[0]
-        if jb is None or jb["outcome"] != "unsolvable":
-            return None
-    if plan.trap or plan.n == FINALE:
-        c["traps"] = traps_on_line(solver, with_draw(rows, draws_of(rows)[0]),
-                                   j["draws"][0]["moves"])
-    return j
-
-
-def finger_cell(plan, rows):
+def finger_cell(n, rows):
     """The block the page talks about, high enough for the finger above it to
-    stand clear of the page's bar."""
-    if plan.n not in (FIRST_BOMB, FIRST_MOVABLE):
+    stand clear of the page's bar; True on other levels."""
+    if n not in (FIRST_BOMB, FIRST_MOVABLE):
         return True
-    want = "b" if plan.n == FIRST_BOMB else "<>v"
+    want = "b" if n == FIRST_BOMB else "<>v"
     b = g.settle(g.from_rows(rows))
-    for r in range(g.ROWS):
+    for r in range(1, 8):
         for c in range(g.COLS):
-            if b[r][c] in want and 1 <= r <= 7:
+            if b[r][c] in want:
                 return (c, r)
     return None
 
 
-def level_four_ok(rows):
-    """A lonely block is the puzzle: a kind of three with one tile apart."""
+def lonely_tiles(rows):
     b = g.settle(g.from_rows(rows))
-    counts = {}
-    for row in b:
-        for ch in row:
-            if g.is_tile(ch):
-                counts[ch] = counts.get(ch, 0) + 1
-    for r in range(g.ROWS):
-        for c in range(g.COLS):
-            k = b[r][c]
-            if g.is_tile(k) and counts[k] == 3 and len(g.group_of(b, c, r)) == 1:
-                return True
-    return False
+    return sum(1 for r in range(g.ROWS) for c in range(g.COLS)
+               if g.is_tile(b[r][c]) and len(g.group_of(b, c, r)) == 1)
 
 
-def quick_ok(plan, c):
-    f = c["figures"]
-    careful = min(f["careful"])
-    if careful < min(0.6, careful_aim(plan.n)):
-        return False
+def best_figures(plan, fig, keep, pool, solver, relax=0):
+    """The `keep` best candidates of one figure, with their answers."""
+    found = []
+    trap = fig == 0 and (plan.trap or plan.n == FINALE)
+    teach = fig == 0 and plan.teaches
+    for batch in range(BATCHES * (6 if teach or trap else 2)):
+        idx = [(plan.n, fig, batch * BATCH + i, relax) for i in range(BATCH)]
+        rows = [r for r in pool.map(build_figure, idx) if r is not None]
+        if fig == 0:
+            rows = [r for r in rows if finger_cell(plan.n, r)]
+        extra = []
+        if fig == 0 and plan.teaches:
+            extra = ["--no-blocks", plan.teaches]
+        if plan.n == 4:
+            extra = ["--first-moves"]
+        if trap:
+            extra = ["--traps"]
+        for r, j in zip(rows, solver.players(rows, FIGURE_PLAYERS, extra)):
+            if not solved(j):
+                continue
+            if extra[:1] == ["--no-blocks"] and j["no_blocks"]["outcome"] != "unsolvable":
+                continue
+            if plan.n == 4:
+                fm = j["draws"][0]["first_moves"]
+                if lonely_tiles(r) < 1 or fm["winning"] >= fm["total"] or fm["unknown"]:
+                    continue
+            found.append((figure_key(j, trap), len(found), r, j))
+        found.sort(key=lambda t: t[:2])
+        if batch + 1 < BATCHES:
+            continue
+        good = [t for t in found[:keep] if shares(t[3])["careful"] >= 0.97
+                and (not trap or has_trap(t[3]))
+                and (not teach or shares(t[3])["random"] <= 0.4)]
+        if len(good) >= keep:
+            break
+    if not found and relax < 3 and fig == plan.special_figure() and not plan.teaches:
+        print(f"level {plan.n}: the {plan.shape} takes fewer special blocks", file=sys.stderr)
+        plan.relax(relax + 1)
+        return best_figures(plan, fig, keep, pool, solver, relax + 1)
+    return found[:keep]
+
+
+def board_ok(plan, j):
+    """Misses of a whole board against the level's aims (empty when none)."""
+    s = shares(j)
+    miss = []
     if plan.n >= 11:
-        if careful < 2.2 * max(f["random"]):
-            return False
-        if sum(f["lookahead"]) < sum(f["careful"]) - 0.02 * len(f["careful"]):
-            return False
-    if len(f["careful"]) > 1 and max(f["careful"]) > 1.7 * careful:
-        return False
-    return True
+        if s["careful"] < 2.3 * s["random"]:
+            miss.append("thought")
+        if s["lookahead"] < s["careful"] - 0.01:
+            miss.append("lookahead")
+    if beside_lesson(plan.n) and s["careful"] > 0.95:
+        miss.append("below the lesson")
+    if len(j["draws"]) > 1 and spread(j) > 1.7:
+        miss.append("spread")
+    if plan.teaches and j.get("no_blocks", {}).get("outcome") != "unsolvable":
+        miss.append("teaching")
+    if (plan.trap or plan.n == FINALE) and not has_trap(j):
+        miss.append("trap")
+    if plan.n in TEACHES and s["careful"] < 0.97:
+        miss.append("easy first level")
+    return miss
 
 
-def quick_key(plan, c):
-    f = c["figures"]
-    careful = sum(f["careful"]) / len(f["careful"])
-    rand = sum(f["random"]) / len(f["random"])
-    return (round(abs(careful - careful_aim(plan.n)) + 0.3 * rand, 4), c["index"])
+def board_key(plan, j):
+    s = shares(j)
+    return (round(abs(s["careful"] - careful_aim(plan.n)) + 0.2 * s["random"], 4))
 
 
-FIGURE_BATCHES = 4
-KEEP = 3
-
-
-def best_figures(plan, fig, pool):
-    """The few best candidates of one figure of the plan."""
-    found = []
-    for batch in range(FIGURE_BATCHES):
-        idx = [(plan.n, fig, batch * BATCH + i, plan.shape) for i in range(BATCH)]
-        found += [c for c in pool.map(figure_candidate, idx) if c is not None]
-        if plan.n == 4:
-            found = [c for c in found if level_four_ok(c["rows"])]
-        if fig == 0 and plan.n in (FIRST_BOMB, FIRST_MOVABLE):
-            found = [c for c in found if finger_cell(plan, c["rows"])]
-        found.sort(key=figure_key)
-        top = found[:KEEP]
-        if len(top) == KEEP and all(min(c["figures"]["careful"]) >= 0.97 for c in top):
-            break
-    if not found and batch < 3 * FIGURE_BATCHES:
-        return best_figures_more(plan, fig, pool)
-    return found[:KEEP] if len(plan.figures()) > 1 else found[:8]
-
-
-def best_figures_more(plan, fig, pool):
-    found = []
-    for batch in range(FIGURE_BATCHES, 4 * FIGURE_BATCHES):
-        idx = [(plan.n, fig, batch * BATCH + i, plan.shape) for i in range(BATCH)]
-        found += [c for c in pool.map(figure_candidate, idx) if c is not None]
-        if plan.n == 4:
-            found = [c for c in found if level_four_ok(c["rows"])]
-        if fig == 0 and plan.n in (FIRST_BOMB, FIRST_MOVABLE):
-            found = [c for c in found if finger_cell(plan, c["rows"])]
-        if len(found) >= KEEP:
-            break
-    found.sort(key=figure_key)
-    return found[:KEEP] if len(plan.figures()) > 1 else found[:8]
-
-
-def design_one(n, solver, pool):
-    """The best board that meets every aim, made of the best candidates of
-    each of its figures."""
+def design_one(n, pool, solver):
+    """The board nearest the level's aims among the combinations of each
+    figure's best candidates."""
     plan = LevelPlan(n)
     figs = plan.figures()
-    tops = [best_figures(plan, i, pool) for i in range(len(figs))]
-    if any(not t for t in tops) and plan.shape in PAIRS:
-        # this drawing does not take the plan's blocks: the next one in turn
-        plan.shape = PAIRS[(PAIRS.index(plan.shape) + 1) % len(PAIRS)]
-        LevelPlan.override[n] = plan.shape
-        return design_one(n, solver, pool)
+    keep = {1: 12, 2: 6, 3: 4}[len(figs)]
+    tops = [None if i == 0 and n == FIRST_SPAWNER else best_figures(plan, i, keep, pool, solver)
+            for i in range(len(figs))]
+    if n == FIRST_SPAWNER:
+        tops[0] = [(0, 0, SPAWNER_LESSON, None)]
     if any(not t for t in tops):
-        raise SystemExit(f"level {n}: a figure could not be built")
+        raise SystemExit(f"level {n}: a figure of its {plan.shape} could not be built")
     offsets = []
     off = 0
     for _, k in figs:
         offsets.append(off)
         off += k
-    combos = [[]]
-    for t in tops:
-        combos = [c + [x] for c in combos for x in t]
-    boards = []
-    for i, parts in enumerate(combos):
-        rows = combine([p["rows"] for p in parts], offsets)
-        boards.append({"index": i, "rows": rows,
-                       "figures": quick_figures(rows, 17 + i, QUICK // 2) if len(parts) > 1
-                       else parts[0]["figures"]})
-    boards.sort(key=lambda c: (not quick_ok(plan, c), quick_key(plan, c)))
-    first = None
-    for c in boards:
-        j = proven(plan, c, solver)
-        if j is None:
+    combos = list(itertools.product(*tops))
+    combos.sort(key=lambda parts: sum(p[0] for p in parts))
+    combos = combos[:64]
+    boards = [combine([p[2] for p in parts], offsets) for parts in combos]
+    extra = ["--traps"]
+    if plan.teaches:
+        extra += ["--no-blocks", plan.teaches]
+    answers = solver.players(boards, BOARD_PLAYERS, extra)
+    best = None
+    for i, (rows, j) in enumerate(zip(boards, answers)):
+        if not solved(j):
             continue
-        if first is None:
-            first = (plan, c, j)
-        if not (plan.trap or n == FINALE) or c.get("traps") or not quick_ok(plan, c):
-            break
-    if first is None and plan.teaches:
-        print(f"level {n}: no board needs its block", file=sys.stderr)
-        plan.teaches = None
-        for c in boards:
-            j = proven(plan, c, solver)
-            if j is not None:
-                first = (plan, c, j)
-                break
-    if first is None:
-        raise SystemExit(f"level {n}: no candidate is proven clearable")
-    plan, c, j = first if not (plan.trap and c.get("traps") and quick_ok(plan, c)) else (plan, c, j)
-    if not quick_ok(plan, c):
-        print(f"level {n}: no candidate met every aim; kept the nearest", file=sys.stderr)
-    if (plan.trap or n == FINALE) and not c.get("traps"):
-        print(f"level {n}: no trap on the kept board", file=sys.stderr)
-    return plan, c, j
+        key = (len(board_ok(plan, j)), board_key(plan, j), i)
+        if best is None or key < best[0]:
+            best = (key, rows, j)
+    if best is None:
+        raise SystemExit(f"level {n}: no combination is proven clearable")
+    key, rows, j = best
+    misses = board_ok(plan, j)
+    if misses:
+        print(f"level {n}: kept a board that misses {', '.join(misses)}", file=sys.stderr)
+    return plan, rows, j
 
 
 # ---- tutorial pieces -------------------------------------------------------------
@@ -580,66 +569,63 @@ def places_for(n, rows, solver):
     if n not in TUTORIAL_PAGES:
         return []
     if n == 2:
-        j = run_solver(solver, [rows], ["--first-moves"])[0]
+        j = solver.run([rows], ["--first-moves"])[0]
         c, r = j["draws"][0]["first_moves"]["winners"][0]
         # the winning group's highest cell, which the finger can reach
         b = g.settle(g.from_rows(rows))
         cells = sorted(g.group_of(b, c, r), key=lambda cr: (cr[1], cr[0]))
         return tutorial_places(2, finger_above(*cells[0]))
     if n in (FIRST_BOMB, FIRST_MOVABLE):
-        plan = LevelPlan(n)
-        return tutorial_places(n, finger_above(*finger_cell(plan, rows)))
+        return tutorial_places(n, finger_above(*finger_cell(n, rows)))
     return tutorial_places(n)
 
 
 # ---- colours -------------------------------------------------------------------------
 
-# Until the colour tool can measure the tiles: kinds of different hues.
-FALLBACK = "ABCDHJGF"
-
-
 def colour_groups(k, containing):
     if palette is not None:
-        try:
-            found = palette.groups(k, containing)
-            if found:
-                return found
-        except Exception:
-            pass
-    rest = [x for x in FALLBACK if x not in containing]
+        found = palette.groups(k, containing)
+        if found:
+            return found
+    # Without the colour tool: the first kinds, which the palette keeps apart.
+    rest = [x for x in "ABCDEFGH" if x not in containing]
     return ["".join(sorted(containing + "".join(rest[:k - len(containing)])))]
 
 
+def spawner_kinds(rows):
+    if any("5" in row for row in rows):
+        return "ABCD"
+    if any("1" in row for row in rows):
+        return "ABC"
+    return ""
+
+
 def recolour(n, rows):
-    """Gives the board's abstract kinds (A, B, C... in order of first use by
-    the builder) colours that do not look alike. Spawner levels keep A-D,
-    which is what their spawners draw."""
-    used = sorted({ch for row in rows for ch in row if g.is_tile(ch)})
-    keep = ""
-    if any(ch in "15" for row in rows for ch in row):
-        keep = "ABCD" if any("5" in row for row in rows) else "ABC"
-    abstract = [k for k in used if k not in keep]
-    k = len(set(used) | set(keep))
-    options = colour_groups(k, keep)
-    group = options[n % min(len(options), 5)]
+    """Gives the board's kinds (A, B, C... in the builder's order) colours
+    that do not look alike; spawner levels keep the kinds their spawners
+    draw."""
+    keep = spawner_kinds(rows)
+    used = sorted({ch for row in rows for ch in row if g.is_tile(ch)} | set(keep))
+    options = colour_groups(len(used), keep)
+    group = options[(n * 7) % min(len(options), 12)]
     free = [x for x in group if x not in keep]
-    mapping = {a: free[i] for i, a in enumerate(abstract)}
-    for x in keep:
-        mapping[x] = x
+    mapping = {x: x for x in keep}
+    for a in used:
+        if a not in mapping:
+            mapping[a] = free.pop(0)
     return g.relabel(rows, mapping)
 
 
 def abstract_kinds(rows):
-    """The board's kinds renamed A, B, C... in reading order (spawner kinds A-D kept)."""
-    keep = ""
-    if any(ch in "15" for row in rows for ch in row):
-        keep = "ABCD" if any("5" in row for row in rows) else "ABC"
+    """The board's kinds renamed A, B, C... in reading order, the kinds a
+    spawner draws kept."""
+    keep = spawner_kinds(rows)
     mapping = {x: x for x in keep}
-    nxt = iter(k for k in "ABCDEFGHIJKLMNOPQ" if k not in keep)
+    names = iter(k for k in "ABCDEFGHIJKLMNOPQ" if k not in keep)
     for row in rows:
         for ch in row:
             if g.is_tile(ch) and ch not in mapping:
-                mapping[ch] = next(nxt)
+                mapping[ch] = next(names)
     return g.relabel(rows, mapping)
 
 
@@ -654,17 +640,6 @@ def parse_range(s):
         else:
             out.append(int(part))
     return out
-
-
-def read_level(path):
-    with open(path) as f:
-        lines = f.read().splitlines()
-    i = lines.index("board")
-    rows = lines[i + 1:i + 12]
-    places = [tuple(ln.split()[1:2]) + tuple(int(v) for v in ln.split()[2:4])
-              for ln in lines[i + 13:] if ln.startswith("place ")]
-    note = lines[0].split(": ", 1)[1] if ": " in lines[0] else ""
-    return rows, places, note
 
 
 def main():
@@ -686,24 +661,22 @@ def main():
             with open(path, "w") as f:
                 f.write(level_text(n, recolour(n, abstract_kinds(rows)), places, note))
         return
+    solver = Solver(args.solver, args.jobs)
     with multiprocessing.Pool(args.jobs) as pool:
         for n in levels:
             path = os.path.join(args.out, f"level_{n}.txt")
             if n in FIXED:
-                rows = FIXED[n]
-                note = "tutorial"
+                rows, note = FIXED[n], "tutorial"
             else:
-                plan, c, j = design_one(n, args.solver, pool)
-                rows = recolour(n, c["rows"])
+                plan, rows, j = design_one(n, pool, solver)
+                rows = recolour(n, rows)
                 note = plan.shape
-                f = c["figures"]
-                mean = {w: sum(v) / len(v) for w, v in f.items()}
-                print(f"level {n}: {plan.shape}, {j['tiles']} tiles, quick shares random "
-                      f"{mean['random']:.2f} careful {mean['careful']:.2f} lookahead "
-                      f"{mean['lookahead']:.2f} (aim {careful_aim(n):.2f})"
-                      + (f", traps at {c['traps']}" if c.get("traps") else ""), flush=True)
+                s = shares(j)
+                print(f"level {n}: {plan.shape}, {j['tiles']} tiles, random {s['random']:.2f} "
+                      f"careful {s['careful']:.2f} (aim {careful_aim(n):.2f}) lookahead "
+                      f"{s['lookahead']:.2f}" + (", trap" if has_trap(j) else ""), flush=True)
             with open(path, "w") as fh:
-                fh.write(level_text(n, rows, places_for(n, rows, args.solver), note))
+                fh.write(level_text(n, rows, places_for(n, rows, solver), note))
 
 
 if __name__ == "__main__":

@@ -337,11 +337,15 @@ class Builder:
         tap = min(cells, key=lambda cr: (cr[1], cr[0]))
         return out, tap
 
-    def insert_bomb(self, grid, kinds):
-        """Puts back a bomb and the lonely tiles that its blast takes."""
+    def insert_bomb(self, grid, kinds, alone=None):
+        """Puts back a bomb and the lonely tiles that its blast takes; with
+        `alone`, the first of them is of that kind, which no tap can match."""
         rng = self.rng
         c = self.pick_column(grid)
         if c is None:
+            return None
+        # The blast must stay inside the figure (or hit a wall).
+        if any(0 <= side < COLS and side not in self.cols for side in (c - 1, c + 1)):
             return None
         segs = [s for s in segments(grid, c) if s.fallers + 1 <= self.cap(s)]
         if not segs:
@@ -381,9 +385,11 @@ class Builder:
                     return None
                 insert_run(out, sseg, spos, ["?"])
                 new_cells.append((side, bomb_row))
-        for (x, y) in new_cells:
+        if alone is not None and not new_cells:
+            return None
+        for i, (x, y) in enumerate(new_cells):
             taken = {out[ny][nx] for nx, ny in neighbours(x, y)}
-            free = [k for k in kinds if k not in taken]
+            free = [alone] if alone is not None and i == 0 else [k for k in kinds if k not in taken]
             if not free:
                 return None
             out[y][x] = rng.choice(free)
@@ -429,6 +435,8 @@ class Builder:
                 options.append(("v", tc, tr - 1))
             rng.shuffle(options)
             for kind, sc, sr in options:
+                if sc not in self.cols:
+                    continue
                 out = copy(grid)
                 out[tr][tc] = EMPTY
                 if kind == "v":
@@ -499,7 +507,9 @@ class Plan:
     given their colours later), the sizes of the groups a tap takes and the
     special blocks."""
 
-    def __init__(self, shape, kinds, sizes=(2, 3, 3, 4), bombs=0, wild=0, movables=0):
+    def __init__(self, shape, kinds, sizes=(2, 3, 3, 4), bombs=0, wild=0, movables=0,
+                 alone=None):
+        self.alone = alone  # a kind that only a bomb can take (one tile a bomb)
         self.shape = shape
         self.kinds = kinds
         self.sizes = sizes
@@ -539,7 +549,11 @@ def build(plan, rng, attempts=300):
         if special:
             op = rng.choice(todo)
             if op == "bomb":
-                res = b.insert_bomb(grid, kinds)
+                alone = None
+                done = plan.bombs - todo.count("bomb")
+                if plan.alone and done < len(plan.alone):
+                    alone = plan.alone[done]
+                res = b.insert_bomb(grid, kinds, alone)
             elif op == "wild":
                 res = b.insert_wild(grid)
             else:
