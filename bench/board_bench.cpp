@@ -19,7 +19,8 @@ struct Bench {
   platform::HouseBanner banner;
   platform::RecordingPower power;
   platform::FileStorage storage{"/nonexistent-tuvis-bench"};
-  game::Game game{{&audio, &storage, &box, &banner, &power}, {TUVIS_SOURCE_DIR "/assets", 1}};
+  game::Game game{engine::Services().use(audio).use(storage).use(box).use(banner).use(power),
+                 {TUVIS_SOURCE_DIR "/assets", 1}};
   Bench() {
     if (auto err = game.load()) throw std::runtime_error(*err);
     game.launch();

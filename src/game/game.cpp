@@ -16,9 +16,7 @@ namespace game {
 
 Game::Game(engine::Services services, Options options)
     : options_(std::move(options)), services_(services), random_(options_.seed) {
-  fonts_ = {{"font_x_size14", "fonts/Quicksand-Bold.ttf", 19},
-            {"font_x_size18", "fonts/Quicksand-Bold.ttf", 24},
-            {"font_x_size40", "fonts/Quicksand-Bold.ttf", 52}};
+  fonts_ = shared::fonts();
 }
 
 Game::~Game() = default;
@@ -34,18 +32,20 @@ std::optional<std::string> Game::load() {
     const engine::FontSpec font = fonts_[shared::font_x_size18];
     width = [metrics, font](std::string_view line) { return metrics->text_width(font, line); };
   }
-  if (auto err = facts::load_facts(options_.assets_dir, width)) return err;
+  auto loaded = facts::load_facts(options_.assets_dir, width);
+  if (auto* err = std::get_if<std::string>(&loaded)) return *err;
+  facts_ = std::move(std::get<std::vector<facts::Fact>>(loaded));
 
   flow::register_transition_kinds(kinds_);
   flow::register_menu_kinds(kinds_);
   board::register_kinds(kinds_);
   progress::register_kinds(kinds_);
   records::register_kinds(kinds_);
-  facts::register_kinds(kinds_);
+  facts::register_kinds(kinds_, facts_);
   tutorial::register_kinds(kinds_);
 
   world_ = std::make_unique<engine::World>(kinds_, sprites_, services_, random_);
-  world_->set_user(&state_);
+  world_->set_record(state_);
   world_->set_board_grid(board::kLeft, board::kTop, board::kCell);
   // A full restart starts the game as at launch, with a fresh record.
   world_->on_restart = [this] { state_ = state::GameState{}; };

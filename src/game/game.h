@@ -12,6 +12,7 @@
 #include "engine/sprites.h"
 #include "engine/text_metrics.h"
 #include "engine/world.h"
+#include "facts/facts.h"
 #include "state/game_state.h"
 
 namespace game {
@@ -41,6 +42,7 @@ class Game {
   const engine::KindRegistry& kinds() const { return kinds_; }
   const std::vector<engine::FontSpec>& fonts() const { return fonts_; }
   const std::string& assets_dir() const { return options_.assets_dir; }
+  const std::vector<facts::Fact>& facts() const { return facts_; }
 
  private:
   Options options_;
@@ -50,6 +52,7 @@ class Game {
   engine::SpriteBook sprites_;
   std::vector<engine::FontSpec> fonts_;
   state::GameState state_;
+  std::vector<facts::Fact> facts_;
   std::unique_ptr<engine::World> world_;
 };
 

@@ -34,6 +34,10 @@ class Driver {
   std::optional<std::string> start();
   // Runs one command line; false once the driver is to end.
   bool run_line(std::string_view line, int line_no, std::ostream& out);
+  // A line refused before it was read whole (too long): answered as an error.
+  bool reject(std::ostream& out, const std::string& what, int line_no) {
+    return error(out, what, line_no) && !ended_;
+  }
   int exit_status() const { return errors_ ? 1 : 0; }
 
   game::Game& game() { return *game_; }
@@ -42,13 +46,12 @@ class Driver {
   platform::HouseBanner& banner() { return banner_; }
   platform::FileStorage& storage() { return storage_; }
 
+ // The command handlers and what they are given (driver.cpp).
+  struct Call;
+  struct Commands;
+
  private:
   void after_frame(std::ostream& out);
-  // key NAME, pad BUTTON: one frame with that key pressed.
-  bool press(std::optional<flow::Key> key, std::string_view name, const char* usage, int line_no,
-             std::ostream& out);
-  // focus: where the keyboard focus stands.
-  void answer_focus(std::ostream& out);
   bool error(std::ostream& out, const std::string& what, int line_no);
 
   Options options_;

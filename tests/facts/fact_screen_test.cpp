@@ -25,7 +25,7 @@ TEST(FactScreen, EachPickShowsTheFactDrawnAndFiftyOneKeepsFactZero) {
   Sim s;
   ASSERT_EQ(s.start_error(), "");
   s.run("goto room_fact");
-  const auto& table = facts::table();
+  const auto& table = s.driver().game().facts();
   std::set<int> seen;
   for (int i = 0; i < 3000 && (seen.size() < 52); ++i) {
     // The draw the next pick will make, read from a copy of the stream.

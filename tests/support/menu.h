@@ -34,7 +34,7 @@ class GameOn {
   explicit GameOn(engine::Size area = {440, 800}, engine::Size banner_size = {320, 50})
       : banner(area, banner_size), storage_(temp_.path().string()) {
     game_ = std::make_unique<game::Game>(
-        engine::Services{&audio, &storage_, &messages, &this->banner, &power},
+        engine::Services().use(audio).use(storage_).use(messages).use(this->banner).use(power),
         game::Game::Options{TUVIS_SOURCE_DIR "/assets", 5});
     if (auto err = game_->load())
       load_error = *err;

@@ -41,12 +41,9 @@ class MemoryStorage : public engine::Storage {
 };
 
 struct MiniWorld {
-  MiniWorld() : world(kinds, sprites, services(), random) { world.set_user(&st); }
+  MiniWorld() : world(kinds, sprites, services(), random) { world.set_record(st); }
   engine::Services services() {
-    engine::Services s;
-    s.storage = &storage;
-    s.message_box = &boxes;
-    return s;
+    return engine::Services().use(storage).use(boxes);
   }
 
   engine::KindRegistry kinds;

@@ -45,8 +45,10 @@ TEACH_CAREFUL = 0.60
 TRAPS_FROM = 15        # from here on at least one level in TRAP_EVERY holds a trap
 TRAP_EVERY = 3
 HEAP_EVERY = 4         # at most one level in HEAP_EVERY a full-height heap
-HEAP_FILL = 0.85       # a heap: all seven columns, its box filled this much,
-HEAP_ROWS = 7          # and at least this many rows tall
+HEAP_FILL = 0.60       # a heap: all seven columns, its box filled this much,
+HEAP_ROWS = 5          # at least this many rows tall, neither mirrored nor banded
+MIRROR_SHARE = 0.8     # mirrored: this share of the blocks have their like opposite
+BAND_SHARE = 0.7       # a band: a row this much one kind
 LATE_FROM = 41         # late levels hold around 50 tiles at most
 LATE_TILES = 52
 FIRST_MOVE_NODES = 2_000_000   # search budget of each first tap on levels 2 and 4
@@ -133,9 +135,43 @@ def box_fill(rows):
     return len(set(cs)), h, len(cells) / (h * w)
 
 
-def is_heap(rows):
+def mirrored(rows):
+    """The board reads the same left and right: blocks and kinds (mostly)."""
+    g = settle(rows)
+    cells = [(r, c) for r in range(11) for c in range(7) if g[r][c] not in ".15"]
+    if not cells:
+        return False
+    lo, hi = min(c for _, c in cells), max(c for _, c in cells)
+    same = sum(1 for r, c in cells if g[r][lo + hi - c] == g[r][c])
+    return same >= MIRROR_SHARE * len(cells)
+
+
+def banded(rows):
+    """Half the rows or more are one kind's band."""
+    g = settle(rows)
+    full = [row for row in g if any("A" <= ch <= "Q" for ch in row)]
+    bands = 0
+    for row in full:
+        tiles = [ch for ch in row if "A" <= ch <= "Q"]
+        top = max(tiles.count(k) for k in set(tiles))
+        bands += len(tiles) >= 3 and top >= BAND_SHARE * len(tiles)
+    return bool(full) and 2 * bands >= len(full)
+
+
+def shape_of(rows):
+    """'heap' for blocks piled across the board, else what makes it drawn."""
     cols, tall, fill = box_fill(rows)
-    return cols == 7 and tall >= HEAP_ROWS and fill >= HEAP_FILL
+    if cols < 7 or tall < HEAP_ROWS or fill < HEAP_FILL:
+        return "silhouette"
+    if mirrored(rows):
+        return "mirrored"
+    if banded(rows):
+        return "bands"
+    return "heap"
+
+
+def is_heap(rows):
+    return shape_of(rows) == "heap"
 
 
 def load_palette():
@@ -305,9 +341,8 @@ def evaluate(meas, levels_dir, numbers):
 
     # The curve, by the careful player's share.
     def curve(first, last, before=None):
+        # Any measured stretch: each level against the measured ones beside it.
         seq = [n for n in range(first, last + 1) if n in L]
-        if len(seq) != last - first + 1:
-            return
         cs = {n: share(L[n], "careful") for n in seq if n not in SHOWN_LEVELS}
         seq = [n for n in seq if n in cs]
         if before is not None and before in L:
@@ -333,8 +368,10 @@ def evaluate(meas, levels_dir, numbers):
                 s.add(n, "levels in a row each harder", climb, f"<= {CLIMB_MAX}", False)
         for lo in range(first, last + 1, PLATEAU_BAND):
             hi = min(last, lo + PLATEAU_BAND - 1)
+            if not all(n in L for n in range(lo, hi + 1)):
+                continue
             flat = [n for n in range(max(lo, first + 1), hi + 1)
-                    if n - 1 in cs and max(cs[n], cs[n - 1]) <= PLATEAU_RATIO *
+                    if n in cs and n - 1 in cs and max(cs[n], cs[n - 1]) <= PLATEAU_RATIO *
                     max(min(cs[n], cs[n - 1]), 1e-9)]
             s.add(f"levels {lo}-{hi}", "plateau", ", ".join(map(str, flat)) or "none",
                   f"two neighbours within {PLATEAU_RATIO:g}x", bool(flat))
@@ -387,11 +424,12 @@ def end_text(level):
 
 
 def band_means(meas):
-    """Mean clear share of each player by band of levels, where measured."""
+    """Mean clear share of each player by band of levels, for the bands
+    measured whole."""
     out = []
     for lo, hi in BANDS:
-        js = [meas["levels"][n] for n in range(lo, hi + 1) if n in meas["levels"]]
-        if js:
+        if all(n in meas["levels"] for n in range(lo, hi + 1)):
+            js = [meas["levels"][n] for n in range(lo, hi + 1)]
             out.append(((lo, hi), {p: sum(share(j, p) for j in js) / len(js)
                                    for p in ("random", "careful", "lookahead")}))
     return out

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "shared/screens.h"
+
 namespace platform {
 
 namespace {
-constexpr double kLogicalW = 440, kLogicalH = 800;
+constexpr double kLogicalW = shared::kScreenWidth, kLogicalH = shared::kScreenHeight;
 }
 
 void Letterbox::fit(SDL_Window* window, SDL_Renderer* renderer) {
@@ -18,48 +20,151 @@ void Letterbox::fit(SDL_Window* window, SDL_Renderer* renderer) {
   window_to_pixels = ww > 0 ? double(pw) / ww : 1;
 }
 
+std::optional<engine::Tap> Letterbox::tap_of(const SDL_Event& e, SDL_Window* window) const {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONUP:
+      // Touches arrive as fingers; their mouse echo is left out.
+      if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+      return to_logical(e.button.x, e.button.y);
+    case SDL_FINGERUP: {
+      // Fingers come in fractions of the window.
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(window, &ww, &wh);
+      return to_logical(e.tfinger.x * ww, e.tfinger.y * wh);
+    }
+    default: break;
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> wrap(std::string_view text, std::size_t width) {
+  width = std::max<std::size_t>(width, 1);
   std::vector<std::string> lines;
   std::string line;
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t j = text.find(' ', i);
     if (j == std::string_view::npos) j = text.size();
-    const std::string word(text.substr(i, j - i));
+    std::string_view word = text.substr(i, j - i);
+    i = j + 1;
     if (!line.empty() && line.size() + 1 + word.size() > width) {
       lines.push_back(line);
       line.clear();
     }
+    // A word wider than a line (a file's path) is broken where it must be.
+    while (word.size() > width - (line.empty() ? 0 : line.size() + 1)) {
+      if (!line.empty()) {
+        lines.push_back(line);
+        line.clear();
+      }
+      // After a slash where one is near the end, else at the width.
+      std::size_t cut = width;
+      const std::size_t slash = word.substr(0, width).rfind('/');
+      if (slash != std::string_view::npos && slash + 1 >= width / 2) cut = slash + 1;
+      while (cut > 1 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+      lines.emplace_back(word.substr(0, cut));
+      word.remove_prefix(cut);
+    }
     if (!line.empty()) line += ' ';
     line += word;
-    i = j + 1;
   }
   if (!line.empty()) lines.push_back(line);
   return lines;
 }
 
+// The card of spr_panel: 380 x 300 at (30, 250), its lines above the
+// divider at y = 446, the OK button below it.
+constexpr double kCardTop = 250, kCardHeight = 300;
+constexpr int kLineFont = 1;  // font_x_size18
+constexpr double kLineGap = 36;
+
 MessagePanel MessagePanel::layout(std::string_view text) {
   MessagePanel p;
-  p.lines = wrap(text, 26);
-  p.height = 150 + 30.0 * p.lines.size();
-  p.top = (kLogicalH - p.height) / 2;
-  p.ok = {150, p.top + p.height - 80, 140, 52};
+  // "Achievement Earned: ..." reads best with its heading on a line of its
+  // own. The game's notices take three lines at most; five fit.
+  const std::size_t colon = text.find(": ");
+  if (colon != std::string_view::npos && colon < 24) {
+    p.lines = {std::string(text.substr(0, colon + 1))};
+    for (std::string& l : wrap(text.substr(colon + 2), 28)) p.lines.push_back(std::move(l));
+  } else {
+    p.lines = wrap(text, 28);
+  }
+  // Five lines fit the card; a longer text (a start-up failure naming a
+  // file) ends in an ellipsis on the fifth.
+  constexpr std::size_t kMaxLines = 5;
+  if (p.lines.size() > kMaxLines) {
+    p.lines.resize(kMaxLines);
+    p.lines.back() += "...";
+  }
+  p.top = kCardTop;
+  p.height = kCardHeight;
+  p.ok = {130, p.top + 218, 180, 64};
   return p;
 }
 
-void MessagePanel::paint(Painter& painter, const engine::DrawList& under) const {
-  painter.paint(under);
-  painter.fill(0, 0, kLogicalW, kLogicalH, {40, 0, 30, 140});
-  painter.fill(34, top + 4, 380, height, {80, 0, 60, 90});  // soft shadow
-  painter.fill(30, top, 380, height, {255, 240, 248, 255});
-  painter.fill(30, top, 380, 8, {255, 0, 255, 255});
-  double y = top + 40;
-  for (const std::string& l : lines) {
-    painter.text(l, 220, y, 0, {128, 0, 128, 255}, engine::Align::center);
-    y += 30;
+engine::DrawList MessagePanel::frame(const engine::DrawList& under,
+                                     const engine::SpriteBook& sprites) const {
+  engine::DrawList list = under;
+  auto sprite = [&](const char* name, double x, double y) {
+    const int id = sprites.id(name);
+    if (id < 0) return;
+    const engine::Sprite& s = sprites.at(id);
+    engine::DrawCmd c;
+    c.sprite = id;
+    c.x = x - s.origin_x;
+    c.y = y - s.origin_y;
+    c.w = s.width;
+    c.h = s.height;
+    list.cmds.push_back(c);
+  };
+  if (sprites.id("spr_panel") < 0) {
+    // No pictures (the game's own failed to load): a plain card.
+    engine::DrawCmd card;
+    card.type = engine::DrawCmd::Type::fill;
+    card.x = 30;
+    card.y = top;
+    card.w = 380;
+    card.h = height;
+    card.colour = engine::Colour::rgb(0x800080);
+    list.cmds.push_back(card);
+    card.x = ok.x;
+    card.y = ok.y;
+    card.w = ok.w;
+    card.h = ok.h;
+    card.colour = engine::Colour::rgb(0xFF00FF);
+    list.cmds.push_back(card);
+    engine::DrawCmd label;
+    label.type = engine::DrawCmd::Type::text;
+    label.text = "OK";
+    label.x = ok.x + ok.w / 2;
+    label.y = ok.y + 16;
+    label.font = kLineFont;
+    label.colour = engine::Colour::rgb(0xFFFFFF);
+    label.align = engine::Align::center;
+    list.cmds.push_back(std::move(label));
   }
-  painter.fill(ok.x, ok.y, ok.w, ok.h, {255, 0, 255, 255});
-  painter.text("OK", 220, ok.y + 12, 1, {255, 255, 255, 255}, engine::Align::center);
+  sprite("spr_panel", 0, 0);
+  // The lines sit centred in the card's upper part.
+  const double space = 190;
+  double y = top + 8 + (space - kLineGap * static_cast<double>(lines.size())) / 2;
+  for (const std::string& l : lines) {
+    engine::DrawCmd c;
+    c.type = engine::DrawCmd::Type::text;
+    c.text = l;
+    c.x = kLogicalW / 2;
+    c.y = y;
+    c.font = kLineFont;
+    c.colour = engine::Colour::rgb(0xFFFFFF);
+    c.align = engine::Align::center;
+    list.cmds.push_back(std::move(c));
+    y += kLineGap;
+  }
+  sprite("spr_btn_ok", ok.x + ok.w / 2, ok.y + ok.h / 2);
+  return list;
+}
+
+void MessagePanel::paint(Painter& painter, const engine::DrawList& under) const {
+  painter.paint(frame(under, painter.sprites()));
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,16 +24,22 @@ struct Letterbox {
     const double px = wx * window_to_pixels, py = wy * window_to_pixels;
     return {(px - ox) / scale, (py - oy) / scale};
   }
+  // The tap an event makes, in logical pixels: a left button let go (not
+  // the mouse echo of a touch), or a finger lifted. None for other events.
+  std::optional<engine::Tap> tap_of(const SDL_Event& e, SDL_Window* window) const;
 };
 
-// The game's own message panel: the text, wrapped, and an OK button, over
-// the frame that was showing when it opened.
+// The game's own message panel, in the restart dialog's look: its veil,
+// card and ribbon, the text wrapped in white, and an OK button, over the
+// frame that was showing when it opened.
 struct MessagePanel {
   std::vector<std::string> lines;
   double top = 0, height = 0;
   engine::Rect ok;
 
   static MessagePanel layout(std::string_view text);
+  // The whole frame with the panel over `under`.
+  engine::DrawList frame(const engine::DrawList& under, const engine::SpriteBook& sprites) const;
   void paint(Painter& painter, const engine::DrawList& under) const;
 };
 

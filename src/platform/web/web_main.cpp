@@ -23,10 +23,11 @@
 #include "platform/sdl/panel.h"
 #include "platform/sdl/ttf_metrics.h"
 #include "platform/web/web_storage.h"
+#include "shared/screens.h"
 
 namespace {
 
-constexpr double kLogicalW = 440, kLogicalH = 800;
+constexpr double kLogicalW = shared::kScreenWidth, kLogicalH = shared::kScreenHeight;
 constexpr double kFrameMs = 1000.0 / 30;
 constexpr int kMaxStepsPerTick = 4;       // a slow page catches up this fast
 constexpr double kFarBehindMs = 500;      // beyond this, frames are skipped
@@ -82,7 +83,6 @@ struct App {
   }
 
   // Canvas CSS pixels to logical screen pixels.
-  engine::Tap to_logical(double wx, double wy) const { return view.to_logical(wx, wy); }
 
   void present(const engine::DrawList& list) {
     painter->paint(list);
@@ -114,21 +114,11 @@ struct App {
           for (const engine::Tap& t : focus->press(*key)) keyed.push_back(t);
         }
       }
+      if (const auto tap = view.tap_of(e, window)) {
+        taps.push_back(*tap);
+        focus->pointer_used();
+      }
       switch (e.type) {
-        case SDL_MOUSEBUTTONUP:
-          // Touches arrive as fingers; their mouse echo is left out.
-          if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-            taps.push_back(to_logical(e.button.x, e.button.y));
-            focus->pointer_used();
-          }
-          break;
-        case SDL_FINGERUP: {
-          int ww = 0, wh = 0;
-          SDL_GetWindowSize(window, &ww, &wh);
-          taps.push_back(to_logical(e.tfinger.x * ww, e.tfinger.y * wh));
-          focus->pointer_used();
-          break;
-        }
         case SDL_WINDOWEVENT:
           update_view();
           dirty = true;
@@ -237,41 +227,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tuvis_inspect() {
   return s.c_str();
 }
 
+// Every start-up failure is shown in the page, not only in the console.
+static int start_failed(const std::string& what) {
+  std::fprintf(stderr, "tuvis: %s\n", what.c_str());
+  EM_ASM({ Module.tuvisFailed(UTF8ToString($0)); }, what.c_str());
+  return 1;
+}
+
 int main() {
   EM_ASM({ Module.tuvisMark('main'); });
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "tuvis: cannot start SDL: %s\n", SDL_GetError());
-    return 1;
-  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return start_failed(std::string("cannot start SDL: ") + SDL_GetError());
   TTF_Init();
   // The page sizes the canvas; its backing store follows the pixel ratio.
   SDL_Window* window =
       SDL_CreateWindow("Save the Tuvis", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                        static_cast<int>(kLogicalW), static_cast<int>(kLogicalH),
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window) {
-    std::fprintf(stderr, "tuvis: cannot open a canvas: %s\n", SDL_GetError());
-    return 1;
-  }
+  if (!window) return start_failed(std::string("cannot open a canvas: ") + SDL_GetError());
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer) {
-    std::fprintf(stderr, "tuvis: cannot draw: %s\n", SDL_GetError());
-    return 1;
-  }
+  if (!renderer) return start_failed(std::string("cannot draw: ") + SDL_GetError());
 
   // Lives as long as the page.
   auto* app = new App(window, renderer);
   the_app = app;
   app->game = std::make_unique<game::Game>(
-      engine::Services{&app->audio, &app->storage, &app->box, &app->banner, &app->power},
+      engine::Services().use(app->audio).use(app->storage).use(app->box).use(app->banner).use(
+          app->power),
       game::Game::Options{kAssetsDir, std::nullopt, &app->metrics});
-  if (auto err = app->game->load()) {
-    std::fprintf(stderr, "tuvis: %s\n", err->c_str());
-    EM_ASM({ Module.tuvisFailed(UTF8ToString($0)); }, err->c_str());
-    return 1;
-  }
+  if (auto err = app->game->load()) return start_failed(*err);
   app->painter = std::make_unique<platform::Painter>(renderer, app->game->sprites(),
                                                      app->game->fonts(), kAssetsDir);
   app->update_view();
