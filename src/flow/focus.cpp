@@ -172,7 +172,10 @@ void Focus::move(int dx, int dy, const Layout& l, const Stop& from) {
       return;
     }
   }
-  // The nearest stop that way, with a step aside weighing double.
+  // The nearest stop straight that way (overlapping across the way of
+  // travel); where none is, the nearest aside, a step aside weighing double.
+  // Straight first, or Right from the level select's minus would jump to
+  // the Play button below, nearer than the plus beside it.
   std::vector<Stop> candidates = l.buttons;
   if (l.cells)
     for (int r = 0; r < board::kRows; ++r)
@@ -194,7 +197,9 @@ void Focus::move(int dx, int dy, const Layout& l, const Stop& from) {
       aside = std::max(0.0, std::max(s.box.x, from.box.x) -
                                 std::min(s.box.x + s.box.w, from.box.x + from.box.w));
     }
-    const double score = ahead + 2 * aside + std::abs(dx != 0 ? oy : ox) * 0.01;
+    constexpr double kAside = 1e6;  // more than any distance on the screen
+    const double score =
+        ahead + 2 * aside + (aside > 0 ? kAside : 0) + std::abs(dx != 0 ? oy : ox) * 0.01;
     if (!best || score < best_score) {
       best = &s;
       best_score = score;
