@@ -283,9 +283,7 @@ FocusView Focus::view() {
   return v;
 }
 
-void Focus::draw(engine::DrawList& out) {
-  const FocusView v = view();
-  if (!v.visible) return;
+std::vector<engine::DrawCmd> Focus::ring_round(Rect r) {
   std::vector<engine::DrawCmd> ring;
   // Whole pixels, so that the pieces meet without seams.
   auto fill = [&](double x, double y, double w, double h, engine::Colour c) {
@@ -318,7 +316,6 @@ void Focus::draw(engine::DrawList& out) {
       fill(cxr + dx - t / 2, cyb + dy - t / 2, t, t, c);
     }
   };
-  Rect r = v.ring;
   // A ring round the whole screen stays inside it.
   const double pad = r.w >= 400 ? -6 : 4;
   r = {r.x - pad, r.y - pad, r.w + 2 * pad, r.h + 2 * pad};
@@ -327,7 +324,22 @@ void Focus::draw(engine::DrawList& out) {
   // background the game has.
   band(r, 3, radius, engine::Colour::rgb(0x3D0A35));
   band({r.x + 3, r.y + 3, r.w - 6, r.h - 6}, 3, radius - 3, engine::Colour::rgb(0xFFFFFF));
+  return ring;
+}
 
+bool Focus::remove_ring(engine::DrawList& frame) const {
+  if (drawn_.empty()) return false;
+  const auto at = std::search(frame.cmds.begin(), frame.cmds.end(), drawn_.begin(), drawn_.end());
+  if (at == frame.cmds.end()) return false;
+  frame.cmds.erase(at, at + static_cast<std::ptrdiff_t>(drawn_.size()));
+  return true;
+}
+
+void Focus::draw(engine::DrawList& out) {
+  drawn_.clear();
+  const FocusView v = view();
+  if (!v.visible) return;
+  drawn_ = ring_round(v.ring);
   // Over everything but a transition, which wipes the ring away with the
   // screen it leaves.
   std::vector<int> covers;
@@ -338,7 +350,7 @@ void Focus::draw(engine::DrawList& out) {
     return c.type == engine::DrawCmd::Type::sprite &&
            std::find(covers.begin(), covers.end(), c.sprite) != covers.end();
   });
-  out.cmds.insert(at, ring.begin(), ring.end());
+  out.cmds.insert(at, drawn_.begin(), drawn_.end());
 }
 
 }  // namespace flow

@@ -62,6 +62,7 @@ class Window {
   Letterbox view;
   engine::DrawList shown;
   GameKeys* keys = nullptr;
+  flow::Focus* focus = nullptr;
   bool quit = false;
 
   void update_view() {
@@ -97,9 +98,11 @@ void PanelMessageBox::show(std::string_view text) {
     Window& w;
     ~Forget() { w.shown = {}; }
   } forget{w};
-  const MessagePanel panel = MessagePanel::layout(text);
+  MessagePanel panel = MessagePanel::layout(text);
   const engine::Rect& ok = panel.ok;
-  const engine::DrawList frame = w.shown;
+  // A keyboard player sees the ring on OK, not under the veil.
+  engine::DrawList frame = w.shown;
+  panel.ring = w.focus && w.focus->remove_ring(frame);
   bool redraw = true;
   for (;;) {
     if (redraw) {
@@ -112,24 +115,19 @@ void PanelMessageBox::show(std::string_view text) {
     if (const auto key = w.keys ? w.keys->translate(e) : std::nullopt;
         key == flow::Key::press || key == flow::Key::back)
       return;
+    if (const auto t = w.view.tap_of(e, w.window_)) {
+      if (ok.contains(t->x, t->y)) {
+        // As any tap, it hides the ring until the next key.
+        if (w.focus) w.focus->pointer_used();
+        return;
+      }
+      continue;
+    }
     switch (e.type) {
       case SDL_QUIT: w.quit = true; return;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F11) w.toggle_fullscreen();
         break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-          const engine::Tap t = w.to_logical(e.button.x, e.button.y);
-          if (ok.contains(t.x, t.y)) return;
-        }
-        break;
-      case SDL_FINGERUP: {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(w.window_, &ww, &wh);
-        const engine::Tap t = w.to_logical(e.tfinger.x * ww, e.tfinger.y * wh);
-        if (ok.contains(t.x, t.y)) return;
-        break;
-      }
       case SDL_WINDOWEVENT:
         w.update_view();
         redraw = true;
@@ -281,6 +279,7 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
           SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
       const int banner_sprite = game.sprites().id("spr_banner");
       flow::Focus focus(game.world());
+      window.focus = &focus;
       game.world().after_draw = [&](engine::DrawList& list) {
         banner.draw(list, banner_sprite);
         focus.draw(list);
@@ -361,6 +360,7 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
           }
         }
       }
+      window.focus = nullptr;
       window.painter.reset();
     }
   }
