@@ -28,7 +28,7 @@ void Painter::drop_caches() {
   for (auto& [k, t] : sprite_cache_)
     if (t.texture) SDL_DestroyTexture(t.texture);
   sprite_cache_.clear();
-  cache_bytes_ = 0;
+  cache_bytes_[0] = cache_bytes_[1] = 0;
   for (auto& [k, t] : text_cache_) SDL_DestroyTexture(t.first);
   text_cache_.clear();
   for (TTF_Font*& f : open_fonts_) {
@@ -73,14 +73,22 @@ bool opaque(SDL_Surface* s) {
 
 }  // namespace
 
-void Painter::evict_to_budget() {
-  while (cache_bytes_ > kSpriteBudget && !sprite_cache_.empty()) {
-    auto oldest = sprite_cache_.begin();
+void Painter::evict_to_budget(bool animation) {
+  std::size_t& bytes = cache_bytes_[animation ? 1 : 0];
+  // The budgets hold the same pictures whatever the window's size.
+  const double area = std::max(1.0, scale_ * scale_);
+  const std::size_t budget =
+      std::size_t(double(animation ? kAnimationBudget : kSpriteBudget) * area);
+  while (bytes > budget) {
+    auto oldest = sprite_cache_.end();
     for (auto it = sprite_cache_.begin(); it != sprite_cache_.end(); ++it)
-      if (it->second.used < oldest->second.used) oldest = it;
-    if (oldest->second.used == use_clock_) break;  // the one just made stays
+      if (it->second.animation == animation &&
+          (oldest == sprite_cache_.end() || it->second.used < oldest->second.used))
+        oldest = it;
+    if (oldest == sprite_cache_.end() || oldest->second.used == use_clock_)
+      break;  // the one just made stays
     if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
-    cache_bytes_ -= oldest->second.bytes;
+    bytes -= oldest->second.bytes;
     sprite_cache_.erase(oldest);
   }
 }
@@ -96,10 +104,11 @@ SDL_Texture* Painter::sprite_texture(int sprite, int frame) {
       assets_dir_ + "/sprites/" + s.name + "/" + std::to_string(frame) + ".svg";
   SDL_Texture* tex = nullptr;
   // Full-screen animations (transitions, the game-won screen) are soft
-  // washes of colour: at most one pixel per logical pixel keeps them quick
-  // to rasterise and small in memory, and nobody sees the difference.
-  const bool animation = s.frames >= 12 && s.width >= 400;
-  const double raster = animation ? std::min(scale_, 1.0) : scale_;
+  // washes of colour that move on every frame: half a pixel per logical
+  // pixel, smoothed when drawn, keeps a frame quick to rasterise and a
+  // quarter of the memory, and in motion nobody sees the difference.
+  const bool animation = s.frames >= 12 && s.width >= 440 && s.height >= 800;
+  const double raster = animation ? std::min(scale_, 0.5) : scale_;
   std::size_t bytes = 0;
   bool is_opaque = false;
   if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
@@ -112,13 +121,14 @@ SDL_Texture* Painter::sprite_texture(int sprite, int frame) {
       // spares the software renderer most of its work.
       is_opaque = opaque(surf);
       if (tex) SDL_SetTextureBlendMode(tex, is_opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      if (tex && animation) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
       SDL_FreeSurface(surf);
     }
     SDL_RWclose(rw);
   }
-  sprite_cache_[key] = Cached{tex, tex ? bytes : 0, ++use_clock_, tex && is_opaque};
-  if (tex) cache_bytes_ += bytes;
-  evict_to_budget();
+  sprite_cache_[key] = Cached{tex, tex ? bytes : 0, ++use_clock_, tex && is_opaque, animation};
+  if (tex) cache_bytes_[animation ? 1 : 0] += bytes;
+  evict_to_budget(animation);
   return tex;
 }
 

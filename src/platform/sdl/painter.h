@@ -17,9 +17,14 @@ namespace platform {
 // scale too, so both stay sharp on any screen.
 class Painter {
  public:
-  // Rasterised sprites are kept up to this many bytes, least recently
-  // used first out.
-  static constexpr std::size_t kSpriteBudget = 24u << 20;
+  // Rasterised sprites are kept up to these many bytes, least recently
+  // used first out: the full-screen animations (transitions, the game-won
+  // screen) apart from the rest, so a transition passing through does not
+  // push out the backgrounds and tiles of the screen it leads to. In bytes
+  // at one physical pixel per logical pixel; a larger window has room for
+  // the same pictures at its size.
+  static constexpr std::size_t kSpriteBudget = 8u << 20;
+  static constexpr std::size_t kAnimationBudget = 5u << 20;
   Painter(SDL_Renderer* renderer, const engine::SpriteBook& sprites,
           std::vector<engine::FontSpec> fonts, std::string assets_dir);
   ~Painter();
@@ -57,15 +62,16 @@ class Painter {
     std::size_t bytes = 0;
     std::uint64_t used = 0;
     bool opaque = false;
+    bool animation = false;
   };
   // True when the command is an opaque picture covering the whole screen.
   bool covers_screen(const engine::DrawCmd& c);
   // The logical area a command paints over.
   engine::Rect bounds(const engine::DrawCmd& c);
   void paint_commands(const engine::DrawList& list, const engine::Rect* only);
-  void evict_to_budget();
+  void evict_to_budget(bool animation);
   std::map<std::pair<int, int>, Cached> sprite_cache_;
-  std::size_t cache_bytes_ = 0;
+  std::size_t cache_bytes_[2] = {0, 0};  // pictures, animations
   std::uint64_t use_clock_ = 0;
   std::map<std::tuple<int, std::string, std::uint32_t>, std::pair<SDL_Texture*, SDL_Point>>
       text_cache_;

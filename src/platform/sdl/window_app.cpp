@@ -11,14 +11,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "flow/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
-#include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/panel.h"
+#include "platform/sdl/sdl_audio.h"
 
 namespace platform {
 
@@ -151,6 +152,21 @@ bool may_have_gpu() {
 #endif
 }
 
+// Whether a window event shows the window to the player (true) or takes
+// it away (false); focus alone changes nothing, so a game left visible
+// beside another window plays on.
+std::optional<bool> window_seen(Uint8 event) {
+  switch (event) {
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED: return false;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_EXPOSED: return true;
+    default: return std::nullopt;
+  }
+}
+
 SDL_Renderer* create_renderer(SDL_Window* window) {
   SDL_Renderer* r =
       may_have_gpu()
@@ -221,7 +237,7 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
                  save_dir.c_str());
   int status = 0;
   {
-    MixerAudio audio(assets_dir);
+    SdlAudio audio(assets_dir);
     HouseBanner banner;
     ScreenSaverPower power;
     Window window(sdl_window, renderer);
@@ -242,20 +258,24 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
       game.launch();
 
       bool dirty = true;
+      bool away = false;  // minimised or hidden: no frames, no sound
+      bool audio_started = false;
       bool report_first_frame = std::getenv("TUVIS_REPORT_FIRST_FRAME") != nullptr;
       Uint64 next = SDL_GetTicks64();
       std::uint64_t frame_index = 0;
       const Uint64 start = next;
       while (!window.quit && !game.world().quit_requested()) {
         std::vector<engine::Tap> taps;
-        // Wait for the next frame's time without spinning.
+        // Wait for the next frame's time without spinning; while the window
+        // is away, wait for it to come back without waking at all.
         for (;;) {
           const Uint64 now = SDL_GetTicks64();
           SDL_Event e;
-          const bool got = now < next ? SDL_WaitEventTimeout(&e, static_cast<int>(next - now))
-                                      : SDL_PollEvent(&e);
+          const bool got = away                ? SDL_WaitEvent(&e) == 1
+                           : now < next ? SDL_WaitEventTimeout(&e, static_cast<int>(next - now))
+                                        : SDL_PollEvent(&e);
           if (!got) {
-            if (SDL_GetTicks64() >= next) break;
+            if (!away && SDL_GetTicks64() >= next) break;
             continue;
           }
           switch (e.type) {
@@ -275,6 +295,10 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
               if (e.key.keysym.sym == SDLK_F11) window.toggle_fullscreen();
               break;
             case SDL_WINDOWEVENT:
+              if (const auto seen = window_seen(e.window.event)) {
+                away = !*seen;
+                audio.set_away(away);
+              }
               window.update_view();
               dirty = true;
               break;
@@ -296,6 +320,11 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
         if (dirty || !(game.world().last_draw() == window.shown)) {
           window.present(game.world().last_draw(), dirty);
           dirty = false;
+          // What the first frame does not need starts after it.
+          if (!audio_started) {
+            audio.start();
+            audio_started = true;
+          }
           if (report_first_frame) {
             // For start-up measurements: the monotonic clock at the first frame shown.
             timespec ts{};
