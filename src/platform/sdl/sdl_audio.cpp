@@ -7,7 +7,7 @@ namespace platform {
 namespace {
 // 93 ms a buffer: the audio thread wakes under 11 times a second, and a
 // tap's sound still follows the tap at once.
-constexpr Uint16 kBufferFrames = 2048;
+constexpr Uint16 kBufferFrames = 4096;
 }  // namespace
 
 SdlAudio::SdlAudio(std::string assets_dir) : dir_(std::move(assets_dir)) {}

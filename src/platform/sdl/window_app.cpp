@@ -28,6 +28,7 @@ namespace {
 constexpr double kLogicalW = 440, kLogicalH = 800;
 constexpr Uint64 kFrameMs = 1000;  // per kFramesPerSecond frames
 constexpr int kFramesPerSecond = 30;
+constexpr Uint64 kRestBatch = 8;  // frames run a wake-up on a screen at rest
 
 class ScreenSaverPower : public engine::Power {
  public:
@@ -260,6 +261,7 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
       bool dirty = true;
       bool away = false;  // minimised or hidden: no frames, no sound
       bool audio_started = false;
+      int still_frames = 0;  // frames in a row that changed nothing on screen
       bool report_first_frame = std::getenv("TUVIS_REPORT_FIRST_FRAME") != nullptr;
       Uint64 next = SDL_GetTicks64();
       std::uint64_t frame_index = 0;
@@ -267,17 +269,26 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
       while (!window.quit && !game.world().quit_requested()) {
         std::vector<engine::Tap> taps;
         // Wait for the next frame's time without spinning; while the window
-        // is away, wait for it to come back without waking at all.
+        // is away, wait for it to come back without waking at all. A screen
+        // at rest wakes for every few frames and runs them together: the
+        // same frames, a fraction of the wake-ups; anything the player does
+        // wakes it at once.
+        Uint64 deadline = next;
+        if (still_frames >= kFramesPerSecond && SDL_GetTicks64() < next)
+          deadline = next + (kRestBatch - 1) * kFrameMs / kFramesPerSecond;
         for (;;) {
           const Uint64 now = SDL_GetTicks64();
           SDL_Event e;
-          const bool got = away                ? SDL_WaitEvent(&e) == 1
-                           : now < next ? SDL_WaitEventTimeout(&e, static_cast<int>(next - now))
-                                        : SDL_PollEvent(&e);
+          const bool got = away ? SDL_WaitEvent(&e) == 1
+                           : now < deadline
+                               ? SDL_WaitEventTimeout(&e, static_cast<int>(deadline - now))
+                               : SDL_PollEvent(&e);
           if (!got) {
-            if (!away && SDL_GetTicks64() >= next) break;
+            if (!away && SDL_GetTicks64() >= deadline) break;
             continue;
           }
+          deadline = next;
+          still_frames = 0;
           switch (e.type) {
             case SDL_QUIT: window.quit = true; break;
             case SDL_MOUSEBUTTONUP:
@@ -316,10 +327,12 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
           next = start + frame_index * kFrameMs / kFramesPerSecond;
         }
         game.world().step(taps);
+        ++still_frames;
         // A frame that looks like the last one shown is not painted again.
         if (dirty || !(game.world().last_draw() == window.shown)) {
           window.present(game.world().last_draw(), dirty);
           dirty = false;
+          still_frames = 0;
           // What the first frame does not need starts after it.
           if (!audio_started) {
             audio.start();
