@@ -18,7 +18,7 @@ namespace {
 
 void usage(std::ostream& out) {
   out << "usage: tuvis-sim [--save-dir DIR] [--seed N] [--script FILE]\n"
-         "  Runs Save the Tuvis headless, one command a line; see the README.\n";
+         "  Runs Save the Tuvis headless, one command a line; see tuvis-sim(6).\n";
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ class World {
   // --- screens ---
   int current_screen() const { return current_; }
   const std::string& current_screen_name() const;
+  // Counts screen entries, so that a re-entered screen can be told apart.
+  std::uint64_t screen_entries() const { return generation_; }
   int screen_id(std::string_view name) const;  // -1 when unknown
   std::size_t screen_count() const { return screens_.size(); }
   const ScreenDef& screen(int id) const { return screens_[static_cast<std::size_t>(id)]; }

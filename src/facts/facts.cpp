@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "engine/world.h"
 #include "flow/game.h"
@@ -59,7 +60,8 @@ bool blank(std::string_view line) {
 }
 
 std::variant<std::vector<Fact>, std::string> parse_facts(std::string_view text,
-                                                         const std::string& path) {
+                                                         const std::string& path,
+                                                         const LineWidth& width) {
   std::vector<Fact> out;
   Fact current;
   int in_block = -1;  // lines of the current block read so far, -1 between blocks
@@ -96,6 +98,16 @@ std::variant<std::vector<Fact>, std::string> parse_facts(std::string_view text,
       return where + "line " + std::to_string(in_block + 1) + " is longer than " +
              std::to_string(kMaxLineLength) + " characters";
     if (in_block == 0 && line != "FACT:") return where + "line 1 must be \"FACT:\"";
+    // Characters do not tell: thirty wide letters run off the box.
+    if (width && !blank(line)) {
+      const double px = width(line);
+      if (px < 0) return where + "cannot measure the line in the fact font";
+      if (px + kOutlineWidth > kFactBoxInnerWidth)
+        return where + "line " + std::to_string(in_block + 1) + " is " +
+               std::to_string(static_cast<int>(std::ceil(px + kOutlineWidth))) +
+               " px wide with its outline; the fact box holds " +
+               std::to_string(static_cast<int>(kFactBoxInnerWidth));
+    }
     current.lines[static_cast<std::size_t>(in_block)] = std::string(line);
     if (++in_block == 5) {
       if (auto err = check_statement(current)) return where + *err;
@@ -113,11 +125,11 @@ std::variant<std::vector<Fact>, std::string> parse_facts(std::string_view text,
   return out;
 }
 
-std::optional<std::string> load_facts(const std::string& assets_dir) {
+std::optional<std::string> load_facts(const std::string& assets_dir, const LineWidth& width) {
   const std::string path = assets_dir + "/facts/facts.txt";
   const auto text = flow::read_text_file(path);
   if (!text) return path + ": cannot read the fact file";
-  auto parsed = parse_facts(*text, path);
+  auto parsed = parse_facts(*text, path, width);
   if (auto* err = std::get_if<std::string>(&parsed)) return *err;
   loaded() = std::move(std::get<std::vector<Fact>>(parsed));
   return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ namespace facts {
 
 inline constexpr int kFactCount = 51;
 inline constexpr std::size_t kMaxLineLength = 30;
+// The fact box's width inside its rim, and what the white outline adds to
+// a line (two pixels each side).
+inline constexpr double kFactBoxInnerWidth = 380;
+inline constexpr double kOutlineWidth = 4;
 
 // Line 1 is the heading "FACT:"; lines 2 to 5 hold the statement, the
 // unused ones blank.
@@ -21,13 +26,19 @@ struct Fact {
   std::array<std::string, 5> lines;
 };
 
+// A line's width in the fact font, in pixels; below 0 when it cannot be
+// measured.
+using LineWidth = std::function<double(std::string_view)>;
+
 // Parses the text of a fact file; on failure a message naming `path` and
-// the line.
+// the line. With `width`, every line must fit the fact box in pixels too.
 std::variant<std::vector<Fact>, std::string> parse_facts(std::string_view text,
-                                                         const std::string& path);
+                                                         const std::string& path,
+                                                         const LineWidth& width = {});
 // Reads assets/facts/facts.txt; an error naming file and line on failure.
 // The table is kept for the fact screen only when the whole file is good.
-std::optional<std::string> load_facts(const std::string& assets_dir);
+std::optional<std::string> load_facts(const std::string& assets_dir,
+                                      const LineWidth& width = {});
 // The facts last loaded; empty before a good load.
 const std::vector<Fact>& table();
 

@@ -42,7 +42,12 @@ std::optional<std::string> Game::load() {
   if (!text) return manifest + ": cannot read the sprite manifest";
   if (auto err = sprites_.parse(*text, manifest)) return err;
 
-  if (auto err = facts::load_facts(options_.assets_dir)) return err;
+  facts::LineWidth width;
+  if (engine::TextMetrics* metrics = options_.metrics) {
+    const engine::FontSpec font = fonts_[font_x_size18];
+    width = [metrics, font](std::string_view line) { return metrics->text_width(font, line); };
+  }
+  if (auto err = facts::load_facts(options_.assets_dir, width)) return err;
 
   register_transition_kinds(kinds_);
   register_menu_kinds(kinds_);

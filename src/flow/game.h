@@ -10,6 +10,7 @@
 #include "engine/random.h"
 #include "engine/services.h"
 #include "engine/sprites.h"
+#include "engine/text_metrics.h"
 #include "engine/world.h"
 #include "state/game_state.h"
 
@@ -22,6 +23,9 @@ class Game {
   struct Options {
     std::string assets_dir;             // folder holding sprites/, levels/, ...
     std::optional<std::uint64_t> seed;  // replaces the clock where the game seeds
+    // Measures texts with the real fonts, so that the facts are checked to
+    // fit their box; none, and only their length in characters is.
+    engine::TextMetrics* metrics = nullptr;
   };
   Game(engine::Services services, Options options);
   ~Game();

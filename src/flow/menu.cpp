@@ -104,6 +104,8 @@ class GameWinAnimBg : public Animated<5> {
 class SoundToggle : public engine::Entity {
  public:
   void on_created(World& w) override { show(w); }
+  // The M key and a controller's Back mute too.
+  void on_update(World& w) override { show(w); }
   void on_tap(World& w) override {
     if (engine::Audio* audio = w.services().audio) audio->set_muted(!audio->muted());
     show(w);

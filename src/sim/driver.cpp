@@ -44,7 +44,8 @@ bool parse_count(std::string_view s, long long& out, long long max) {
 
 }  // namespace
 
-Driver::Driver(Options options) : options_(std::move(options)), storage_(options_.save_dir) {}
+Driver::Driver(Options options)
+    : options_(std::move(options)), storage_(options_.save_dir), metrics_(options_.assets_dir) {}
 
 Driver::~Driver() = default;
 
@@ -52,11 +53,14 @@ std::optional<std::string> Driver::start() {
   storage_.ensure_directory();
   engine::Services services{&audio_, &storage_, &messages_, &banner_, &power_};
   game_ = std::make_unique<flow::Game>(services,
-                                       flow::Game::Options{options_.assets_dir, options_.seed});
+                                       flow::Game::Options{options_.assets_dir, options_.seed,
+                                                           &metrics_});
   if (auto err = game_->load()) return err;
   const int banner_sprite = game_->sprites().id("spr_banner");
+  focus_ = std::make_unique<flow::Focus>(game_->world());
   game_->world().after_draw = [this, banner_sprite](engine::DrawList& list) {
     banner_.draw(list, banner_sprite);
+    focus_->draw(list);
   };
   game_->launch();
   return std::nullopt;
@@ -66,6 +70,30 @@ bool Driver::error(std::ostream& out, const std::string& what, int line_no) {
   errors_ = true;
   out << "{\"error\":" << engine::json::quoted(what) << ",\"line\":" << line_no << "}\n";
   return true;
+}
+
+bool Driver::press(std::optional<flow::Key> key, std::string_view name, const char* usage,
+                   int line_no, std::ostream& out) {
+  if (!key) return error(out, std::string(usage) + ": unknown name " + std::string(name), line_no);
+  game_->world().step(focus_->press(*key));
+  after_frame(out);
+  return !ended_;
+}
+
+void Driver::answer_focus(std::ostream& out) {
+  const flow::FocusView v = focus_->view();
+  std::string s = "{\"focus\":{\"x\":";
+  engine::json::number(s, v.x);
+  s += ",\"y\":";
+  engine::json::number(s, v.y);
+  s += ",\"kind\":";
+  if (v.reached) {
+    engine::json::string(s, game_->kinds().info(v.reached->kind()).name);
+  } else {
+    s += "null";
+  }
+  s += v.visible ? ",\"visible\":true}}" : ",\"visible\":false}}";
+  out << s << "\n";
 }
 
 void Driver::after_frame(std::ostream& out) {
@@ -99,6 +127,7 @@ bool Driver::run_line(std::string_view line, int line_no, std::ostream& out) {
     double x = 0, y = 0;
     if (!want(3, 3) || !parse_double(words[1], x) || !parse_double(words[2], y))
       return error(out, "usage: tap X Y", line_no);
+    focus_->pointer_used();
     w.step({{x, y}});
     after_frame(out);
   } else if (cmd == "tapon") {
@@ -119,6 +148,7 @@ bool Driver::run_line(std::string_view line, int line_no, std::ostream& out) {
       r = {e->x() - s.origin_x, e->y() - s.origin_y, double(s.width), double(s.height)};
     }
     if (r.empty()) r = {e->x(), e->y(), 0, 0};
+    focus_->pointer_used();
     w.step({{r.x + r.w / 2, r.y + r.h / 2}});
     after_frame(out);
   } else if (cmd == "goto") {
@@ -268,6 +298,15 @@ bool Driver::run_line(std::string_view line, int line_no, std::ostream& out) {
     if (!screenshots_->save_png(w.last_draw(), path))
       return error(out, "cannot write screenshot: " + path, line_no);
     out << "{\"screenshot\":" << engine::json::quoted(path) << "}\n";
+  } else if (cmd == "key") {
+    if (!want(2, 2)) return error(out, "usage: key NAME", line_no);
+    return press(flow::key_named(words[1]), words[1], "usage: key NAME", line_no, out);
+  } else if (cmd == "pad") {
+    if (!want(2, 2)) return error(out, "usage: pad BUTTON", line_no);
+    return press(flow::pad_button_named(words[1]), words[1], "usage: pad BUTTON", line_no, out);
+  } else if (cmd == "focus") {
+    if (!want(1, 1)) return error(out, "usage: focus", line_no);
+    answer_focus(out);
   } else if (cmd == "quit") {
     ended_ = true;
     return false;

@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "flow/focus.h"
 #include "flow/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
 #include "platform/headless/recorders.h"
+#include "platform/sdl/ttf_metrics.h"
 
 namespace platform {
 class ScreenshotRenderer;
@@ -42,6 +44,11 @@ class Driver {
 
  private:
   void after_frame(std::ostream& out);
+  // key NAME, pad BUTTON: one frame with that key pressed.
+  bool press(std::optional<flow::Key> key, std::string_view name, const char* usage, int line_no,
+             std::ostream& out);
+  // focus: where the keyboard focus stands.
+  void answer_focus(std::ostream& out);
   bool error(std::ostream& out, const std::string& what, int line_no);
 
   Options options_;
@@ -50,7 +57,9 @@ class Driver {
   platform::RecordingPower power_;
   platform::HouseBanner banner_;
   platform::FileStorage storage_;
+  platform::TtfMetrics metrics_;
   std::unique_ptr<flow::Game> game_;
+  std::unique_ptr<flow::Focus> focus_;
   std::unique_ptr<platform::ScreenshotRenderer> screenshots_;
   bool errors_ = false;
   bool ended_ = false;

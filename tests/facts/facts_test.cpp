@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "platform/sdl/ttf_metrics.h"
 
 namespace {
 
@@ -112,6 +117,59 @@ TEST(FactFile, MissingFileIsNamedAndKeepsTheLoadedTable) {
   ASSERT_TRUE(err);
   EXPECT_NE(err->find("/nonexistent/assets/facts/facts.txt"), std::string::npos) << *err;
   EXPECT_EQ(facts::table().size(), 51u);
+}
+
+}  // namespace
+
+namespace {
+
+// The fact font as the game draws it.
+facts::LineWidth fact_font_width(platform::TtfMetrics& metrics) {
+  const engine::FontSpec font{"font_x_size18", "fonts/Quicksand-Bold.ttf", 24};
+  return [&metrics, font](std::string_view line) { return metrics.text_width(font, line); };
+}
+
+TEST(FactFile, EveryShippedLineFitsTheBoxInPixels) {
+  platform::TtfMetrics metrics(TUVIS_SOURCE_DIR "/assets");
+  const facts::LineWidth width = fact_font_width(metrics);
+  ASSERT_EQ(facts::load_facts(TUVIS_SOURCE_DIR "/assets", width), std::nullopt);
+  double widest = 0;
+  for (const facts::Fact& f : facts::table())
+    for (const std::string& line : f.lines) widest = std::max(widest, width(line));
+  EXPECT_GT(widest, 250) << "the font was not measured";
+  EXPECT_LE(widest + facts::kOutlineWidth, facts::kFactBoxInnerWidth);
+}
+
+TEST(FactFile, WidthInPixelsNotCharactersDecidesTheFit) {
+  platform::TtfMetrics metrics(TUVIS_SOURCE_DIR "/assets");
+  const facts::LineWidth width = fact_font_width(metrics);
+  struct Case {
+    std::string line;
+    bool fits;
+  };
+  const Case cases[] = {
+      {std::string(30, 'i'), true},   // thirty narrow letters
+      {std::string(30, 'W'), false},  // thirty wide ones run off the box
+      {"Most people called back after", true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = good_lines();
+    lines[4] = c.line;  // fact 0, line 3
+    auto parsed = facts::parse_facts(join(lines), "f.txt", width);
+    if (c.fits) {
+      EXPECT_TRUE(std::holds_alternative<std::vector<facts::Fact>>(parsed)) << c.line;
+    } else {
+      ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << c.line;
+      const std::string& err = std::get<std::string>(parsed);
+      EXPECT_NE(err.find("f.txt:5: fact 0: line 3 is "), std::string::npos) << err;
+      EXPECT_NE(err.find("the fact box holds 380"), std::string::npos) << err;
+    }
+  }
+  // A font that cannot be opened is an error, not a pass.
+  platform::TtfMetrics nowhere("/nonexistent");
+  auto parsed = facts::parse_facts(join(good_lines()), "f.txt", fact_font_width(nowhere));
+  ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+  EXPECT_NE(std::get<std::string>(parsed).find("cannot measure"), std::string::npos);
 }
 
 }  // namespace

@@ -82,8 +82,9 @@ def main():
       "  is the same on every run; spawner levels average over all draws. Lower is harder.\n"
       "- *solve s*: search time of `tuvis-solve` over all draws (release build).\n"
       "- *score in*: the run's score on entering the level after clearing every level before\n"
-      "  it with no restart; *restart*: the price of a restart here, 5 x the level;\n"
-      "  *restarts*: how many restarts that score pays for.\n\n")
+      "  it with no restart; *restart*: the price of a restart here, 5 x the level (level 1\n"
+      "  restarts free of charge but sets the score back to 0, so it costs the score held,\n"
+      "  as its dialog's \"Cost:\" shows); *restarts*: how many restarts that score pays for.\n\n")
     w(f"Figures: `tuvis-solve --json --playouts {PLAYOUTS} --seed {SEED} "
       "assets/levels/level_N.txt`.\n\n")
     w("Tools:\n\n"
@@ -112,9 +113,10 @@ def main():
         share = cleared / (PLAYOUTS * len(j["draws"]))
         price = 5 * n
         restarts = "free" if n == 1 else str(score // price)
+        price_text = "score" if n == 1 else str(price)
         total_seconds += j["seconds"]
         w(f"| {n} | {j['tiles']} | {kinds} | {other or '-'} | {taps} | {share:.1%} "
-          f"| {j['seconds']:.3f} | {score} | {price} | {restarts} |\n")
+          f"| {j['seconds']:.3f} | {score} | {price_text} | {restarts} |\n")
         if j["outcome"] != "solved":
             raise SystemExit(f"level {n} is not solved: {j['outcome']}")
         score += j["tiles"]

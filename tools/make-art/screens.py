@@ -222,9 +222,10 @@ def tagline2(i, n):
     doc = Doc(400, 36)
     doc.rect(24, 2, 352, 32, 16, fill="#FFFFFF", op=0.75, stroke="#E5C4F5", sw=1.2)
     first = i < n / 2
-    a, b = "Know your normal.", "Get screened."
+    # Screening depends on age and comes by invitation: ask, do not order.
+    a, b = "Know your normal.", "Ask about screening."
     f = glyphs.font()
-    size = 17
+    size = 16
     gap = f.width(" ", size)
     wa, wb = f.width(a, size), f.width(b, size)
     x0 = 200 - (wa + gap + wb) / 2
@@ -450,7 +451,7 @@ def banner():
     doc.rect(6, 4, 308, 14, 7, fill="#FFFFFF", op=0.5)
     ribbon(doc, 28, 25, 19, -6)
     glyphs.label(doc, "Know your normal", 19, 178, 23, fill="#C2187A", outline="#FFFFFF", ow=1.3)
-    glyphs.label(doc, "book your screening", 14.5, 178, 41, fill="#800080")
+    glyphs.label(doc, "Go to screening when invited", 14.5, 178, 41, fill="#800080")
     doc.path(heart_path(300, 25, 6), fill=PINK)
     return doc.text()
 

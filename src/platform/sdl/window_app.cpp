@@ -14,12 +14,15 @@
 #include <optional>
 #include <vector>
 
+#include "flow/focus.h"
 #include "flow/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
+#include "platform/sdl/keys.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/panel.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/ttf_metrics.h"
 
 namespace platform {
 
@@ -38,7 +41,8 @@ class ScreenSaverPower : public engine::Power {
 class Window;
 
 // The game's own modal panel over the frozen frame; its loop holds the
-// game's frame loop until the player taps OK or presses Enter.
+// game's frame loop until the player taps OK, or presses Return, Space,
+// Escape or a controller's A, B or Start.
 class PanelMessageBox : public engine::MessageBox {
  public:
   explicit PanelMessageBox(Window& window) : window_(window) {}
@@ -56,6 +60,7 @@ class Window {
   std::unique_ptr<Painter> painter;
   Letterbox view;
   engine::DrawList shown;
+  GameKeys* keys = nullptr;
   bool quit = false;
 
   void update_view() {
@@ -103,12 +108,12 @@ void PanelMessageBox::show(std::string_view text) {
     }
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, 250)) continue;
+    if (const auto key = w.keys ? w.keys->translate(e) : std::nullopt;
+        key == flow::Key::press || key == flow::Key::back)
+      return;
     switch (e.type) {
       case SDL_QUIT: w.quit = true; return;
       case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
-            e.key.keysym.sym == SDLK_SPACE)
-          return;
         if (e.key.keysym.sym == SDLK_F11) w.toggle_fullscreen();
         break;
       case SDL_MOUSEBUTTONUP:
@@ -204,6 +209,7 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
   }
   TTF_Init();
   IMG_Init(IMG_INIT_PNG);
+  auto keys = std::make_unique<GameKeys>();
 
   // A window as tall as fits, at the screen's 440 x 800 shape.
   int win_h = 800;
@@ -242,8 +248,11 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
     HouseBanner banner;
     ScreenSaverPower power;
     Window window(sdl_window, renderer);
+    window.keys = keys.get();
     PanelMessageBox box(window);
-    flow::Game game({&audio, &storage, &box, &banner, &power}, {assets_dir, std::nullopt});
+    TtfMetrics metrics(assets_dir);
+    flow::Game game({&audio, &storage, &box, &banner, &power},
+                    {assets_dir, std::nullopt, &metrics});
     if (auto err = game.load()) {
       std::fprintf(stderr, "tuvis: %s\n", err->c_str());
       status = 1;
@@ -255,7 +264,11 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
       window.keeps_pixels =
           SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
       const int banner_sprite = game.sprites().id("spr_banner");
-      game.world().after_draw = [&](engine::DrawList& list) { banner.draw(list, banner_sprite); };
+      flow::Focus focus(game.world());
+      game.world().after_draw = [&](engine::DrawList& list) {
+        banner.draw(list, banner_sprite);
+        focus.draw(list);
+      };
       game.launch();
 
       bool dirty = true;
@@ -292,17 +305,19 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
           switch (e.type) {
             case SDL_QUIT: window.quit = true; break;
             case SDL_MOUSEBUTTONUP:
-              if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+              if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                 taps.push_back(window.to_logical(e.button.x, e.button.y));
+                focus.pointer_used();
+              }
               break;
             case SDL_FINGERUP: {
               int ww = 0, wh = 0;
               SDL_GetWindowSize(sdl_window, &ww, &wh);
               taps.push_back(window.to_logical(e.tfinger.x * ww, e.tfinger.y * wh));
+              focus.pointer_used();
               break;
             }
             case SDL_KEYDOWN:
-              if (e.key.keysym.sym == SDLK_m) audio.set_muted(!audio.muted());
               if (e.key.keysym.sym == SDLK_F11) window.toggle_fullscreen();
               break;
             case SDL_WINDOWEVENT:
@@ -317,6 +332,9 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
             case SDL_RENDER_DEVICE_RESET: dirty = true; break;
             default: break;
           }
+          // Keys and controller buttons: the focus taps where it stands.
+          if (const auto key = keys->translate(e))
+            for (const engine::Tap& t : focus.press(*key)) taps.push_back(t);
           if (window.quit) break;
         }
         if (window.quit) break;
@@ -351,6 +369,7 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
       window.painter.reset();
     }
   }
+  keys.reset();
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(sdl_window);
   IMG_Quit();

@@ -14,11 +14,14 @@
 #include <vector>
 
 #include "engine/json.h"
+#include "flow/focus.h"
 #include "flow/game.h"
 #include "platform/common/house_banner.h"
+#include "platform/sdl/keys.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/panel.h"
+#include "platform/sdl/ttf_metrics.h"
 #include "platform/web/web_storage.h"
 
 namespace {
@@ -59,6 +62,9 @@ struct App {
   WakeLockPower power;
   QueuedMessageBox box;
   std::unique_ptr<flow::Game> game;
+  std::unique_ptr<flow::Focus> focus;
+  platform::GameKeys keys;
+  platform::TtfMetrics metrics{kAssetsDir};
   std::unique_ptr<platform::Painter> painter;
 
   platform::Letterbox view;
@@ -97,27 +103,32 @@ struct App {
 
   void tick() {
     bool enter = false;
-    std::vector<engine::Tap> taps;
+    std::vector<engine::Tap> taps, keyed;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      // Keys and controller buttons close the panel, or the focus taps.
+      if (const auto key = keys.translate(e)) {
+        if (!box.queue.empty()) {
+          enter = enter || *key == flow::Key::press || *key == flow::Key::back;
+        } else {
+          for (const engine::Tap& t : focus->press(*key)) keyed.push_back(t);
+        }
+      }
       switch (e.type) {
         case SDL_MOUSEBUTTONUP:
           // Touches arrive as fingers; their mouse echo is left out.
-          if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+          if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
             taps.push_back(to_logical(e.button.x, e.button.y));
+            focus->pointer_used();
+          }
           break;
         case SDL_FINGERUP: {
           int ww = 0, wh = 0;
           SDL_GetWindowSize(window, &ww, &wh);
           taps.push_back(to_logical(e.tfinger.x * ww, e.tfinger.y * wh));
+          focus->pointer_used();
           break;
         }
-        case SDL_KEYDOWN:
-          if (e.key.keysym.sym == SDLK_m) audio.set_muted(!audio.muted());
-          if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
-              e.key.keysym.sym == SDLK_SPACE)
-            enter = true;
-          break;
         case SDL_WINDOWEVENT:
           update_view();
           dirty = true;
@@ -151,6 +162,7 @@ struct App {
       }
     } else {
       pending.insert(pending.end(), taps.begin(), taps.end());
+      pending.insert(pending.end(), keyed.begin(), keyed.end());
     }
 
     for (int n = 0; n < kMaxStepsPerTick && now >= next; ++n) {
@@ -254,7 +266,7 @@ int main() {
   the_app = app;
   app->game = std::make_unique<flow::Game>(
       engine::Services{&app->audio, &app->storage, &app->box, &app->banner, &app->power},
-      flow::Game::Options{kAssetsDir, std::nullopt});
+      flow::Game::Options{kAssetsDir, std::nullopt, &app->metrics});
   if (auto err = app->game->load()) {
     std::fprintf(stderr, "tuvis: %s\n", err->c_str());
     EM_ASM({ Module.tuvisFailed(UTF8ToString($0)); }, err->c_str());
@@ -264,8 +276,10 @@ int main() {
                                                      app->game->fonts(), kAssetsDir);
   app->update_view();
   const int banner_sprite = app->game->sprites().id("spr_banner");
+  app->focus = std::make_unique<flow::Focus>(app->game->world());
   app->game->world().after_draw = [app, banner_sprite](engine::DrawList& list) {
     app->banner.draw(list, banner_sprite);
+    app->focus->draw(list);
   };
   app->game->launch();
   EM_ASM({ Module.tuvisMark('launched'); });

@@ -1,0 +1,308 @@
+#include "flow/focus.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "board/board.h"
+#include "engine/world.h"
+#include "flow/screens.h"
+
+namespace flow {
+
+namespace {
+
+using engine::Rect;
+
+// The buttons the focus visits. A dialog button holds the focus while it
+// stands; the continue button of a cleared level takes it from the board.
+enum class Role { button, dialog, finish };
+struct ButtonKind {
+  std::string_view kind;
+  Role role = Role::button;
+};
+constexpr ButtonKind kButtons[] = {
+    {"menu_gotogame"},   {"menu_gotolevel"},       {"menu_gotoscores"},
+    {"ach_page"},        {"exitgame"},             {"restart"},
+    {"sound_toggle"},    {"nextfact"},             {"ad_close"},
+    {"levelselect_minus"}, {"levelselectplus"},    {"lvlsel_play"},
+    {"restartlevel"},    {"continue_after_lvl", Role::finish},
+    {"restartno", Role::dialog}, {"restartyes", Role::dialog},
+    {"gamewinanimbg"},
+};
+
+// The dialog opens with the focus on the answer that costs nothing.
+constexpr std::string_view kDialogStart = "restartno";
+
+struct KeyName {
+  std::string_view name;
+  Key key;
+};
+constexpr KeyName kKeyNames[] = {
+    {"Up", Key::up},         {"Down", Key::down},    {"Left", Key::left},
+    {"Right", Key::right},   {"Return", Key::press}, {"space", Key::press},
+    {"Escape", Key::back},   {"Tab", Key::next},     {"m", Key::mute},
+};
+constexpr KeyName kPadNames[] = {
+    {"dpup", Key::up},      {"dpdown", Key::down}, {"dpleft", Key::left},
+    {"dpright", Key::right}, {"a", Key::press},    {"b", Key::back},
+    {"start", Key::press},  {"back", Key::mute},
+};
+
+template <std::size_t N>
+std::optional<Key> lookup(const KeyName (&table)[N], std::string_view name) {
+  for (const KeyName& k : table)
+    if (k.name == name) return k.key;
+  return std::nullopt;
+}
+
+const ButtonKind* button_kind(std::string_view name) {
+  for (const ButtonKind& b : kButtons)
+    if (b.kind == name) return &b;
+  return nullptr;
+}
+
+double cx(const Rect& r) {
+  return r.x + r.w / 2;
+}
+double cy(const Rect& r) {
+  return r.y + r.h / 2;
+}
+
+}  // namespace
+
+std::optional<Key> key_named(std::string_view name) {
+  return lookup(kKeyNames, name);
+}
+
+std::optional<Key> pad_button_named(std::string_view name) {
+  return lookup(kPadNames, name);
+}
+
+Focus::Stop Focus::cell_stop(int c, int r) {
+  Stop s;
+  s.cell = true;
+  s.c = c;
+  s.r = r;
+  s.box = {board::kLeft + c * board::kCell, board::kTop + r * board::kCell, board::kCell,
+           board::kCell};
+  return s;
+}
+
+Focus::Target Focus::target_of(const Stop& s) {
+  return s.cell ? Target{true, s.c, s.r, 0} : Target{false, 0, 0, s.serial};
+}
+
+Focus::Layout Focus::layout() const {
+  Layout l;
+  std::vector<Stop> dialog, finish;
+  for (engine::Entity* e : world_.all()) {
+    if (!e->visible || !e->has_area()) continue;
+    const ButtonKind* b = button_kind(world_.kinds().info(e->kind()).name);
+    if (!b) continue;
+    Stop s;
+    s.box = e->area();
+    s.serial = e->serial();
+    l.buttons.push_back(s);
+    if (b->role == Role::dialog) dialog.push_back(s);
+    if (b->role == Role::finish) finish.push_back(s);
+  }
+  if (!dialog.empty()) {
+    l.buttons = dialog;
+  } else if (!finish.empty()) {
+    l.buttons = finish;
+  } else {
+    l.cells = current_level(world_) > 0;
+  }
+  std::stable_sort(l.buttons.begin(), l.buttons.end(), [](const Stop& a, const Stop& b) {
+    return cy(a.box) != cy(b.box) ? cy(a.box) < cy(b.box) : cx(a.box) < cx(b.box);
+  });
+  return l;
+}
+
+bool Focus::valid(const Target& t, const Layout& l) const {
+  if (t.cell) return l.cells;
+  return std::any_of(l.buttons.begin(), l.buttons.end(),
+                     [&](const Stop& s) { return s.serial == t.serial; });
+}
+
+std::optional<Focus::Target> Focus::default_target(const Layout& l) const {
+  if (l.cells) return Target{true, 0, board::kRows - 1, 0};
+  for (const Stop& s : l.buttons)
+    if (const engine::Entity* e = world_.find(s.serial);
+        e && world_.kinds().info(e->kind()).name == kDialogStart)
+      return target_of(s);
+  if (l.buttons.empty()) return std::nullopt;
+  return target_of(l.buttons.front());
+}
+
+Focus::Stop Focus::resolve() {
+  if (world_.current_screen() != screen_ || world_.screen_entries() != entry_) {
+    // A new screen, or the same one entered again: start afresh.
+    screen_ = world_.current_screen();
+    entry_ = world_.screen_entries();
+    target_.reset();
+    before_dialog_.reset();
+    in_dialog_ = false;
+    last_c_ = 0;
+    last_r_ = board::kRows - 1;
+  }
+  const Layout l = layout();
+  const bool dialog = !l.cells && std::any_of(l.buttons.begin(), l.buttons.end(), [&](auto& s) {
+    const engine::Entity* e = world_.find(s.serial);
+    return e && button_kind(world_.kinds().info(e->kind()).name)->role == Role::dialog;
+  });
+  if (dialog && !in_dialog_) before_dialog_ = target_;
+  if (!dialog && in_dialog_ && before_dialog_ && valid(*before_dialog_, l))
+    target_ = before_dialog_;
+  in_dialog_ = dialog;
+  if (!target_ || !valid(*target_, l)) target_ = default_target(l);
+  if (!target_) return Stop{{0, 0, 0, 0}};
+  if (target_->cell) return cell_stop(target_->c, target_->r);
+  for (const Stop& s : l.buttons)
+    if (s.serial == target_->serial) return s;
+  return Stop{};
+}
+
+void Focus::move(int dx, int dy, const Layout& l, const Stop& from) {
+  if (from.cell) {
+    const int c = from.c + dx, r = from.r + dy;
+    if (c >= 0 && c < board::kColumns && r >= 0 && r < board::kRows) {
+      target_ = Target{true, c, r, 0};
+      return;
+    }
+  }
+  // The nearest stop that way, with a step aside weighing double.
+  std::vector<Stop> candidates = l.buttons;
+  if (l.cells)
+    for (int r = 0; r < board::kRows; ++r)
+      for (int c = 0; c < board::kColumns; ++c) candidates.push_back(cell_stop(c, r));
+  const double fx = cx(from.box), fy = cy(from.box);
+  const Stop* best = nullptr;
+  double best_score = 0;
+  for (const Stop& s : candidates) {
+    if (target_of(s) == target_of(from)) continue;
+    const double ox = cx(s.box) - fx, oy = cy(s.box) - fy;
+    const double ahead = ox * dx + oy * dy;
+    if (ahead < 1) continue;
+    // Side offset, zero where the two overlap across the way of travel.
+    double aside = 0;
+    if (dx != 0) {
+      aside = std::max(0.0, std::max(s.box.y, from.box.y) -
+                                std::min(s.box.y + s.box.h, from.box.y + from.box.h));
+    } else {
+      aside = std::max(0.0, std::max(s.box.x, from.box.x) -
+                                std::min(s.box.x + s.box.w, from.box.x + from.box.w));
+    }
+    const double score = ahead + 2 * aside + std::abs(dx != 0 ? oy : ox) * 0.01;
+    if (!best || score < best_score) {
+      best = &s;
+      best_score = score;
+    }
+  }
+  if (best) target_ = target_of(*best);
+}
+
+void Focus::step_through(int dir, const Layout& l) {
+  // The board counts as one stop before the buttons.
+  std::vector<Target> ring;
+  if (l.cells) ring.push_back(Target{true, last_c_, last_r_, 0});
+  for (const Stop& s : l.buttons) ring.push_back(target_of(s));
+  if (ring.empty()) return;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < ring.size(); ++i)
+    if (ring[i] == *target_ || (ring[i].cell && target_->cell)) at = i;
+  const std::size_t n = ring.size();
+  const long next = (static_cast<long>(at) + dir + static_cast<long>(n)) % static_cast<long>(n);
+  target_ = ring[static_cast<std::size_t>(next)];
+}
+
+std::vector<engine::Tap> Focus::press(Key key) {
+  if (key == Key::mute) {
+    if (engine::Audio* audio = world_.services().audio) audio->set_muted(!audio->muted());
+    return {};
+  }
+  const Stop at = resolve();
+  const bool was_visible = visible_;
+  visible_ = true;
+  const Layout l = layout();
+  if (key == Key::back) {
+    // Escape answers the dialog with no, wherever the focus stands.
+    for (const Stop& s : l.buttons)
+      if (const engine::Entity* e = world_.find(s.serial);
+          e && world_.kinds().info(e->kind()).name == "restartno")
+        return {{cx(s.box), cy(s.box)}};
+    return {};
+  }
+  // The first key only shows where the focus stands.
+  if (!was_visible || !target_) return {};
+  switch (key) {
+    case Key::up: move(0, -1, l, at); break;
+    case Key::down: move(0, 1, l, at); break;
+    case Key::left: move(-1, 0, l, at); break;
+    case Key::right: move(1, 0, l, at); break;
+    case Key::next: step_through(1, l); break;
+    case Key::previous: step_through(-1, l); break;
+    case Key::press: return {{cx(at.box), cy(at.box)}};
+    default: break;
+  }
+  if (target_ && target_->cell) {
+    last_c_ = target_->c;
+    last_r_ = target_->r;
+  }
+  return {};
+}
+
+FocusView Focus::view() {
+  const Stop at = resolve();
+  FocusView v;
+  v.x = cx(at.box);
+  v.y = cy(at.box);
+  v.ring = at.box;
+  v.visible = visible_ && target_.has_value();
+  // What the press is for: the button ringed, or on a cell the first thing
+  // a tap reaches there, the floor and the walls (which take no taps) aside.
+  if (target_ && !target_->cell) {
+    v.reached = world_.find(target_->serial);
+  } else {
+    for (engine::Entity* e : world_.all()) {
+      const engine::KindInfo& info = world_.kinds().info(e->kind());
+      if (e->visible && e->has_area() && e->area().contains(v.x, v.y) &&
+          !(info.board && !info.removable)) {
+        v.reached = e;
+        break;
+      }
+    }
+  }
+  return v;
+}
+
+void Focus::draw(engine::DrawList& out) {
+  const FocusView v = view();
+  if (!v.visible) return;
+  // Two rings, deep plum outside and white inside, so one of them stands
+  // out on every background the game has.
+  auto frame = [&](Rect r, double t, engine::Colour c) {
+    const auto fill = [&](double x, double y, double w, double h) {
+      engine::DrawCmd cmd;
+      cmd.type = engine::DrawCmd::Type::fill;
+      cmd.x = x;
+      cmd.y = y;
+      cmd.w = w;
+      cmd.h = h;
+      cmd.colour = c;
+      out.cmds.push_back(cmd);
+    };
+    fill(r.x, r.y, r.w, t);
+    fill(r.x, r.y + r.h - t, r.w, t);
+    fill(r.x, r.y + t, t, r.h - 2 * t);
+    fill(r.x + r.w - t, r.y + t, t, r.h - 2 * t);
+  };
+  Rect r = v.ring;
+  // A ring round the whole screen stays inside it.
+  const double pad = r.w >= 400 ? -6 : 3;
+  r = {r.x - pad, r.y - pad, r.w + 2 * pad, r.h + 2 * pad};
+  frame(r, 3, engine::Colour::rgb(0x3D0A35));
+  frame({r.x + 3, r.y + 3, r.w - 6, r.h - 6}, 3, engine::Colour::rgb(0xFFFFFF));
+}
+
+}  // namespace flow

@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/draw.h"
+#include "engine/geometry.h"
+
+namespace engine {
+class World;
+class Entity;
+struct Tap;
+}  // namespace engine
+
+namespace flow {
+
+// What a keyboard or a game controller asks of the game. Each platform maps
+// its own keys and buttons onto these.
+enum class Key { up, down, left, right, press, back, next, previous, mute };
+
+// The platform's name for a key or a controller button, as the headless
+// driver spells them; nullopt for a name the game does not use.
+std::optional<Key> key_named(std::string_view name);
+std::optional<Key> pad_button_named(std::string_view name);
+
+// Where the keyboard focus stands.
+struct FocusView {
+  double x = 0, y = 0;          // the point a press taps
+  engine::Rect ring;            // what the ring goes round
+  const engine::Entity* reached = nullptr;  // what a tap there reaches first
+  bool visible = false;
+};
+
+// The keyboard focus: a ring over the screen's tappable things that the
+// arrow keys move. On a level it walks the board's cells and, past their
+// edges, the level's buttons; elsewhere the buttons in reading order. A
+// press taps at its point exactly as a finger would.
+class Focus {
+ public:
+  explicit Focus(engine::World& world) : world_(world) {}
+
+  // One key, pressed before the next frame: the taps it makes for that
+  // frame's tap phase (none or one).
+  std::vector<engine::Tap> press(Key key);
+  // A mouse or touch tap hides the ring until the next key.
+  void pointer_used() { visible_ = false; }
+  FocusView view();
+  // Adds the ring to a frame when it is shown.
+  void draw(engine::DrawList& out);
+
+ private:
+  struct Stop {
+    engine::Rect box;
+    bool cell = false;
+    int c = 0, r = 0;
+    std::uint64_t serial = 0;  // the button's entity
+  };
+  struct Target {
+    bool cell = true;
+    int c = 0, r = 0;
+    std::uint64_t serial = 0;
+    bool operator==(const Target&) const = default;
+  };
+  struct Layout {
+    std::vector<Stop> buttons;  // reading order
+    bool cells = false;         // the board's cells take the focus too
+  };
+
+  Layout layout() const;
+  // Brings the target up to date with the screen; the stop it stands on.
+  Stop resolve();
+  std::optional<Target> default_target(const Layout& l) const;
+  bool valid(const Target& t, const Layout& l) const;
+  void move(int dx, int dy, const Layout& l, const Stop& from);
+  void step_through(int dir, const Layout& l);
+  static Stop cell_stop(int c, int r);
+  static Target target_of(const Stop& s);
+
+  engine::World& world_;
+  bool visible_ = false;
+  int screen_ = -1;
+  std::uint64_t entry_ = 0;
+  std::optional<Target> target_;
+  std::optional<Target> before_dialog_;  // where the focus goes back to
+  bool in_dialog_ = false;
+  int last_c_ = 0, last_r_ = 10;  // the board's stop on Tab
+};
+
+}  // namespace flow

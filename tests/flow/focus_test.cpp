@@ -1,0 +1,194 @@
+// Play without a mouse: the focus ring, keys and controller buttons through
+// the driver, as a keyboard or controller player would play.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "solve/search.h"
+#include "support/levels.h"
+#include "support/sim.h"
+
+namespace {
+
+using testing_support::Sim;
+
+struct Where {
+  int x = 0, y = 0;
+  std::string kind;
+  bool visible = false;
+};
+
+// The driver's focus answer, read back.
+Where focus(Sim& s) {
+  const std::string out = s.run("focus");
+  Where w;
+  auto number = [&](const char* key) {
+    const std::size_t at = out.find(key);
+    return at == std::string::npos ? -1 : std::stoi(out.substr(at + std::strlen(key)));
+  };
+  w.x = number("\"x\":");
+  w.y = number("\"y\":");
+  const std::size_t k = out.find("\"kind\":\"");
+  if (k != std::string::npos) {
+    const std::size_t from = k + 8;
+    w.kind = out.substr(from, out.find('"', from) - from);
+  }
+  w.visible = out.find("\"visible\":true") != std::string::npos;
+  return w;
+}
+
+// Walks the focus from where it stands to cell (c, r) with the arrow keys.
+void walk_to_cell(Sim& s, int c, int r) {
+  const Where at = focus(s);
+  const int fc = (at.x - 10) / 60, fr = (at.y - 60) / 60;
+  std::string keys;
+  for (int i = fc; i < c; ++i) keys += "key Right\n";
+  for (int i = fc; i > c; --i) keys += "key Left\n";
+  for (int i = fr; i < r; ++i) keys += "key Down\n";
+  for (int i = fr; i > r; --i) keys += "key Up\n";
+  s.run(keys);
+}
+
+// Clears the level on screen with arrows and Return only, then presses the
+// continue button the same way.
+void clear_with_keys(Sim& s, int level) {
+  const board::LevelLayout layout = testing_support::load_level(level);
+  std::optional<solve::Board> board = testing_support::board_in_play(s.world(), layout);
+  ASSERT_TRUE(board.has_value());
+  const solve::SearchResult res = solve::find_clear(*board);
+  ASSERT_EQ(res.outcome, solve::Outcome::solved);
+  for (const solve::Move& m : res.moves) {
+    walk_to_cell(s, m.c, m.r);
+    const Where at = focus(s);
+    ASSERT_EQ(at.x, 40 + 60 * m.c);
+    ASSERT_EQ(at.y, 90 + 60 * m.r);
+    board->apply(m);
+    s.run("key Return\nframes " + std::to_string(2 * board->last_fall() + 12));
+  }
+  ASSERT_EQ(s.count("continue_after_lvl"), 1) << "level " << level << " not cleared";
+  // The cleared board hands the focus to its continue button.
+  EXPECT_EQ(focus(s).kind, "continue_after_lvl");
+  s.run("key Return\nframes 80");
+}
+
+TEST(Keys, LevelsOneAndTwoPlayedThroughWithKeysAlone) {
+  Sim s(5);
+  // The first key only shows the ring, on Play.
+  s.run("frames 5\nkey Down");
+  Where at = focus(s);
+  EXPECT_TRUE(at.visible);
+  EXPECT_EQ(at.kind, "menu_gotogame");
+  s.run("key Return\nframes 20");
+  ASSERT_EQ(s.screen(), "room_fact");
+  // Down from Next Fact to Continue, which unlocks after 51 frames.
+  s.run("key Down\nframes 55");
+  EXPECT_EQ(focus(s).kind, "ad_close");
+  s.run("key Return\nframes 30");
+  ASSERT_EQ(s.screen(), "room_game_level_1");
+
+  // On a level the focus starts on the bottom-left cell; Return there taps
+  // the tutorial away, as a finger would.
+  at = focus(s);
+  EXPECT_EQ(at.x, 40);
+  EXPECT_EQ(at.y, 690);
+  s.run("key Return\nframes 20");
+  EXPECT_EQ(s.count("tut_next_lvl1"), 0);
+  clear_with_keys(s, 1);
+  ASSERT_EQ(s.screen(), "room_game_level_2");
+
+  EXPECT_EQ(focus(s).y, 690) << "a new level starts on the bottom-left cell again";
+  s.run("key space\nframes 20");
+  EXPECT_EQ(s.count("tut_next_lvl1"), 0);
+  clear_with_keys(s, 2);
+  EXPECT_EQ(s.screen(), "room_game_level_3");
+  EXPECT_GT(s.st().currentscore, 0);
+  EXPECT_EQ(s.run("quit"), "");
+  EXPECT_EQ(s.driver().exit_status(), 0);
+}
+
+TEST(Keys, ControllerWalksTheMenuToTheAchievementsAndBack) {
+  Sim s;
+  s.run("frames 20\npad dpdown");  // shows the ring on Play
+  s.run("pad dpdown\npad dpdown\npad dpdown");
+  EXPECT_EQ(focus(s).kind, "ach_page");
+  s.run("pad a\nframes 5");
+  ASSERT_EQ(s.screen(), "room_achievements");
+  // The way back is the restart-game button, first in reading order.
+  const Where at = focus(s);
+  EXPECT_EQ(at.kind, "restart");
+  EXPECT_TRUE(at.visible) << "the ring stays shown from screen to screen";
+  const std::string out = s.run("pad start\nframes 5");
+  EXPECT_NE(out.find("{\"event\":\"restart\"}"), std::string::npos);
+  EXPECT_EQ(s.screen(), "room_menu");
+  EXPECT_EQ(focus(s).kind, "menu_gotogame");
+
+  // Back mutes, and the speaker on the menu shows it.
+  s.run("pad back\nframes 1");
+  EXPECT_TRUE(s.driver().audio().muted());
+  EXPECT_EQ(s.first("sound_toggle")->frame, 1);
+}
+
+TEST(Keys, RestartDialogHoldsTheFocusAndEscapeAnswersNo) {
+  Sim s;
+  s.run("goto room_game_level_5\nframes 40\nset currentscore 60\nkey Tab\nkey Tab");
+  EXPECT_EQ(focus(s).kind, "restartlevel");
+  s.run("key Return\nframes 2");
+  ASSERT_EQ(s.count("restartyes"), 1);
+  // The dialog opens on the answer that costs nothing; arrows stay inside it.
+  EXPECT_EQ(focus(s).kind, "restartno");
+  s.run("key Down\nkey Left\nkey Right");
+  EXPECT_EQ(focus(s).kind, "restartno");
+  s.run("key Up");
+  EXPECT_EQ(focus(s).kind, "restartyes");
+  s.run("key Escape\nframes 2");
+  EXPECT_EQ(s.count("restartyes"), 0);
+  EXPECT_EQ(s.st().currentscore, 60);
+  EXPECT_EQ(focus(s).kind, "restartlevel") << "the focus goes back where it was";
+  // Tab from the last button comes round to the board, where it left it.
+  s.run("key Tab");
+  EXPECT_EQ(focus(s).y, 690);
+}
+
+TEST(Keys, RingHidesOnATapAndShowsOnTheNextKeyWithoutMoving) {
+  Sim s;
+  s.run("frames 20\nkey Down\nkey Down");
+  EXPECT_EQ(focus(s).kind, "menu_gotolevel");
+  s.run("tap 5 5");
+  EXPECT_FALSE(focus(s).visible);
+  s.run("key Down");
+  const Where at = focus(s);
+  EXPECT_TRUE(at.visible);
+  EXPECT_EQ(at.kind, "menu_gotolevel");
+  // The ring is drawn by the game, so it is in the screenshot's draw list.
+  int fills = 0;
+  for (const engine::DrawCmd& c : s.world().last_draw().cmds)
+    fills += c.type == engine::DrawCmd::Type::fill;
+  EXPECT_EQ(fills, 8);
+}
+
+TEST(Keys, BoardEdgesLeadToTheLevelsButtons) {
+  Sim s;
+  s.run("goto room_game_level_5\nframes 40\nkey Right");  // shows the ring
+  s.run("key Left");
+  EXPECT_EQ(focus(s).x, 40) << "the edge holds where nothing lies beyond";
+  s.run("key Down");
+  EXPECT_EQ(focus(s).kind, "restartlevel");
+  s.run("key Up");
+  const Where at = focus(s);
+  EXPECT_EQ(at.y, 690);
+  EXPECT_GE(at.x, 340);
+}
+
+TEST(Keys, UnknownNamesAreErrors) {
+  Sim s;
+  const std::string out = s.run("key F1\npad x\nkey\nfocus extra");
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4) << out;
+  EXPECT_NE(out.find("\"line\":1"), std::string::npos);
+  EXPECT_NE(out.find("\"line\":4"), std::string::npos);
+  EXPECT_EQ(s.world().frames_run(), 0u) << "a refused key runs no frame";
+  EXPECT_EQ(s.driver().exit_status(), 1);
+}
+
+}  // namespace
