@@ -31,6 +31,10 @@ class Painter {
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
+  // The pixel format of what the renderer draws into, where it is known
+  // (the window's surface on the software renderer): textures are made to
+  // match it.
+  void set_target_format(Uint32 format);
   // Physical pixels per logical pixel, and where the logical screen starts.
   void set_view(double scale, int offset_x, int offset_y);
   void paint(const engine::DrawList& list);
@@ -46,7 +50,9 @@ class Painter {
   void sprite(int sprite, int frame, double x, double y, double alpha = 1);
 
  private:
-  SDL_Texture* sprite_texture(int sprite, int frame);
+  SDL_Texture* texture_of(SDL_Surface* surface, bool opaque);
+  Uint32 texture_format_ = SDL_PIXELFORMAT_UNKNOWN;  // for pictures with alpha
+  Uint32 opaque_format_ = SDL_PIXELFORMAT_UNKNOWN;   // the target's own
   TTF_Font* font(int font);
   SDL_Rect to_screen(double x, double y, double w, double h) const;
   void drop_caches();
@@ -63,7 +69,10 @@ class Painter {
     std::uint64_t used = 0;
     bool opaque = false;
     bool animation = false;
+    bool empty = false;  // not one pixel to draw
+    int w = 0, h = 0;    // the texture's size
   };
+  const Cached& sprite_texture(int sprite, int frame);
   // True when the command is an opaque picture covering the whole screen.
   bool covers_screen(const engine::DrawCmd& c);
   // The logical area a command paints over.
@@ -76,7 +85,11 @@ class Painter {
   std::map<std::tuple<int, std::string, std::uint32_t>, std::pair<SDL_Texture*, SDL_Point>>
       text_cache_;
   std::vector<TTF_Font*> open_fonts_;
-  SDL_Texture* dot_ = nullptr;
+  // Particle dots, one texture a diameter in physical pixels.
+  static constexpr int kLargestDot = 96;
+  SDL_Texture* dot(int diameter);
+  void particle(double x, double y, double radius, engine::Colour c, double alpha);
+  std::vector<SDL_Texture*> dots_;
 };
 
 }  // namespace platform

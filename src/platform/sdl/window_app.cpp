@@ -263,6 +263,7 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
       SDL_RendererInfo info{};
       window.keeps_pixels =
           SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+      if (window.keeps_pixels) window.painter->set_target_format(SDL_GetWindowPixelFormat(sdl_window));
       const int banner_sprite = game.sprites().id("spr_banner");
       flow::Focus focus(game.world());
       game.world().after_draw = [&](engine::DrawList& list) {
