@@ -2,7 +2,7 @@
 // board with every block falling.
 #include <benchmark/benchmark.h>
 
-#include "flow/game.h"
+#include "game/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
 #include "platform/headless/recorders.h"
@@ -19,7 +19,8 @@ struct Bench {
   platform::HouseBanner banner;
   platform::RecordingPower power;
   platform::FileStorage storage{"/nonexistent-tuvis-bench"};
-  flow::Game game{{&audio, &storage, &box, &banner, &power}, {TUVIS_SOURCE_DIR "/assets", 1}};
+  game::Game game{engine::Services().use(audio).use(storage).use(box).use(banner).use(power),
+                 {TUVIS_SOURCE_DIR "/assets", 1}};
   Bench() {
     if (auto err = game.load()) throw std::runtime_error(*err);
     game.launch();

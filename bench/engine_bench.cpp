@@ -24,7 +24,8 @@ void BM_FrameOfNEntities(benchmark::State& state) {
   platform::RecordingMessageBox box;
   platform::HouseBanner banner;
   platform::RecordingPower power;
-  engine::World w(kinds, sprites, {&audio, nullptr, &box, &banner, &power}, random);
+  engine::World w(kinds, sprites, engine::Services().use(audio).use(box).use(banner).use(power),
+                  random);
   std::vector<engine::Placement> placements;
   for (int i = 0; i < state.range(0); ++i)
     placements.push_back({"ticker", double(i % 440), double((i / 440) % 800)});

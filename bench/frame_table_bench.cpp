@@ -55,7 +55,7 @@ struct Offscreen {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<platform::Painter> painter;
-  explicit Offscreen(flow::Game& g) {
+  explicit Offscreen(game::Game& g) {
     // The pixel format of a window on a 24-bit X display.
     surface = SDL_CreateRGBSurfaceWithFormat(0, 440, 800, 32, SDL_PIXELFORMAT_RGB888);
     if (surface) renderer = SDL_CreateSoftwareRenderer(surface);

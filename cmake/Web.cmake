@@ -14,7 +14,8 @@ set(web ${PROJECT_SOURCE_DIR}/web)
 add_executable(tuvis ${PROJECT_SOURCE_DIR}/src/platform/web/web_main.cpp)
 set_target_properties(tuvis PROPERTIES OUTPUT_NAME index SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${TUVIS_SITE})
-target_link_libraries(tuvis PRIVATE tuvis_game tuvis_warnings)
+target_link_libraries(tuvis PRIVATE tuvis_web tuvis_warnings)
+target_compile_definitions(tuvis PRIVATE TUVIS_VERSION="${PROJECT_VERSION}")
 target_link_options(tuvis PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sMINIFY_HTML=0

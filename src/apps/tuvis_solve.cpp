@@ -1,14 +1,19 @@
 // tuvis-solve: finds taps that clear a level, for every draw of its spawners.
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "board/level_file.h"
 #include "solve/model.h"
+#include "solve/players.h"
 #include "solve/script.h"
 #include "solve/search.h"
 
@@ -26,6 +31,25 @@ constexpr const char* kUsage =
     "  --first-moves   also count the first taps after which a clear is still possible\n"
     "  --max-nodes N   give up after N boards a draw\n"
     "  --first-failure stop at the first draw that is not cleared\n"
+    "  --players N     also play N play-throughs a draw with each player model:\n"
+    "                  random (any distinct tap), careful (never leaves a kind with\n"
+    "                  one tile or a board with no move, when it can avoid it) and\n"
+    "                  lookahead (the careful judgement, two taps ahead)\n"
+    "  --runs R        with --players and the level files 1..L: R whole runs a\n"
+    "                  player, with the restart price, drawn from those play-throughs\n"
+    "  --traps         the boards along the found clear where only one of several\n"
+    "                  distinct taps keeps a clear open\n"
+    "  --no-blocks B   also prove the level with blocks B turned into bricks\n"
+    "                  (comma-separated: bomb, wild, movable, spawner)\n"
+    "  --threads T     worker threads (default: the machine's cores); the figures\n"
+    "                  do not depend on it\n"
+    "JSON with --players: each draw gains \"players\": {NAME: {\"n\", \"clears\",\n"
+    "\"share\", \"saved\": [play-throughs that saved 0, 1, ... tiles]}}, and the file\n"
+    "\"players\": {NAME: {\"share\" (mean over draws), \"worst\", \"best\" (draw shares)}};\n"
+    "--traps adds \"traps\": {\"steps\": [{\"step\", \"moves\", \"tap\"}], \"unknown\"} to\n"
+    "each draw; --no-blocks adds \"no_blocks\": {\"blocks\", \"outcome\"} to the file;\n"
+    "--runs ends the output with {\"runs\": {NAME: {\"runs\", \"finished\", \"share\",\n"
+    "\"median_end\", \"restarts\", \"ends\": [runs ended on level 1, 2, ...]}}}.\n"
     "Exit status: 0 every level cleared, 1 a level is unsolvable, 2 bad usage or\n"
     "level file, 3 the search gave up.\n";
 
@@ -80,18 +104,43 @@ struct Options {
   bool first_moves = false;
   bool draw_given = false;
   bool first_failure = false;
+  bool traps = false;
   std::string draw;
   int playouts = 0;
+  int players = 0;
+  int runs = 0;
+  unsigned threads = 0;
+  std::string no_blocks;        // cell characters to turn into bricks
+  std::string no_blocks_names;  // as given
   std::uint64_t seed = 1;
   solve::SearchLimits limits;
   std::vector<std::string> files;
 };
+
+// Play-throughs go in batches so that one level's players share the workers.
+constexpr int kBatch = 250;
+// Each search on a trap board may give up sooner than a level's own search.
+constexpr std::uint64_t kTrapNodes = 2'000'000;
 
 struct DrawReport {
   std::string draw;
   solve::SearchResult search;
   solve::PlayoutResult playouts;
   solve::FirstMoves first;
+  std::array<solve::PlayStats, solve::kPlayers.size()> players;
+  solve::Traps traps;
+  solve::Outcome no_blocks = solve::Outcome::unsolvable;
+};
+
+struct FileWork {
+  std::string path;
+  board::LevelLayout layout;
+  solve::Rows rows;
+  std::vector<DrawReport> reports;
+  std::vector<solve::Board> starts;
+  std::vector<std::vector<solve::PlayStats>> batches;  // [draw * players + player][batch]
+  int status = 0;
+  int tiles = 0;
 };
 
 bool parse_number(const char* s, std::uint64_t& out) {
@@ -101,28 +150,59 @@ bool parse_number(const char* s, std::uint64_t& out) {
   return *end == '\0';
 }
 
-// Returns the exit status for the file.
-int run_file(const std::string& path, const Options& opt) {
-  const board::LevelResult loaded = board::load_level_file(path, 0, tutorial_kind);
+// Block names for --no-blocks, as cell characters.
+bool block_chars(const std::string& names, std::string& out) {
+  std::stringstream ss(names);
+  std::string name;
+  while (std::getline(ss, name, ',')) {
+    if (name == "bomb") {
+      out += solve::kBomb;
+    } else if (name == "wild") {
+      out += solve::kWild;
+    } else if (name == "movable") {
+      out += {solve::kMoveLeft, solve::kMoveRight, solve::kMoveDown};
+    } else if (name == "spawner") {
+      out += {solve::kSpawner3, solve::kSpawner4};
+    } else {
+      return false;
+    }
+  }
+  return !out.empty();
+}
+
+void run_jobs(std::vector<std::function<void()>>& jobs, unsigned threads) {
+  std::atomic<std::size_t> next{0};
+  auto worker = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) jobs[i]();
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+  for (std::thread& t : pool) t.join();
+}
+
+// Loads the file and decides its draws. Returns the exit status (2 on a bad
+// file or --draw).
+int load(FileWork& w, const Options& opt) {
+  const board::LevelResult loaded = board::load_level_file(w.path, 0, tutorial_kind);
   if (const auto* err = std::get_if<board::LevelError>(&loaded)) {
     std::cerr << err->what() << "\n";
     return 2;
   }
-  const board::LevelLayout& layout = std::get<board::LevelLayout>(loaded);
-  solve::Rows rows;
-  for (std::size_t r = 0; r < rows.size(); ++r) rows[r] = layout.rows[r];
+  w.layout = std::get<board::LevelLayout>(loaded);
+  for (std::size_t r = 0; r < w.rows.size(); ++r) w.rows[r] = w.layout.rows[r];
 
-  std::vector<std::string> draws = solve::all_draws(rows);
+  std::vector<std::string> draws = solve::all_draws(w.rows);
   if (opt.script) {
     if (opt.draw_given) {
-      const std::size_t need = solve::spawner_cells(rows).size();
+      const std::size_t need = solve::spawner_cells(w.rows).size();
       bool ok = opt.draw.size() == need;
       if (ok) {
         ok = false;
         for (const std::string& d : draws) ok = ok || d == opt.draw;
       }
       if (!ok) {
-        std::cerr << path << ": --draw needs " << need << " kinds the spawners can draw\n";
+        std::cerr << w.path << ": --draw needs " << need << " kinds the spawners can draw\n";
         return 2;
       }
       draws = {opt.draw};
@@ -130,93 +210,234 @@ int run_file(const std::string& path, const Options& opt) {
       draws.resize(1);
     }
   }
-
-  std::vector<DrawReport> reports;
-  int status = 0;
-  double total_seconds = 0;
-  std::uint64_t total_nodes = 0;
-  int tiles = 0;
   for (const std::string& d : draws) {
-    DrawReport rep;
-    rep.draw = d;
-    const std::optional<solve::Board> start = solve::Board::from_rows(solve::with_draw(rows, d));
+    const std::optional<solve::Board> start = solve::Board::from_rows(solve::with_draw(w.rows, d));
     if (!start) {
-      std::cerr << path << ": the layout is no board\n";
+      std::cerr << w.path << ": the layout is no board\n";
       return 2;
     }
-    tiles = start->tiles();
-    rep.search = solve::find_clear(*start, opt.limits);
+    w.starts.push_back(*start);
+    w.reports.push_back({});
+    w.reports.back().draw = d;
+    w.tiles = start->tiles();
+  }
+  return 0;
+}
+
+// The work of a file, as jobs that touch only their own draw's fields.
+void add_jobs(FileWork& w, const Options& opt, std::vector<std::function<void()>>& jobs) {
+  const std::size_t np = solve::kPlayers.size();
+  w.batches.assign(w.reports.size() * np, {});
+  for (std::size_t i = 0; i < w.reports.size(); ++i) {
+    jobs.push_back([&w, &opt, i] {
+      DrawReport& rep = w.reports[i];
+      const solve::Board& start = w.starts[i];
+      rep.search = solve::find_clear(start, opt.limits);
+      if (opt.playouts > 0) rep.playouts = solve::random_playouts(start, opt.playouts, opt.seed);
+      if (opt.first_moves) rep.first = solve::winning_first_moves(start, opt.limits);
+      if (opt.traps && rep.search.outcome == solve::Outcome::solved) {
+        solve::SearchLimits lim = opt.limits;
+        lim.max_nodes = std::min(lim.max_nodes, kTrapNodes);
+        rep.traps = solve::traps_along(start, rep.search.moves, lim);
+      }
+    });
+    if (!opt.no_blocks.empty()) {
+      jobs.push_back([&w, &opt, i] {
+        // The bricks take the spawners' cells too when asked; otherwise the
+        // draw stays.
+        solve::Rows bricked = solve::as_bricks(w.rows, opt.no_blocks);
+        const std::optional<solve::Board> b =
+            solve::Board::from_rows(solve::with_draw(bricked, w.reports[i].draw));
+        w.reports[i].no_blocks = b ? solve::find_clear(*b, opt.limits).outcome
+                                   : solve::Outcome::unsolvable;
+      });
+    }
+    for (std::size_t p = 0; p < np && opt.players > 0; ++p) {
+      std::vector<solve::PlayStats>& out = w.batches[i * np + p];
+      const int count = (opt.players + kBatch - 1) / kBatch;
+      out.resize(static_cast<std::size_t>(count));
+      for (int k = 0; k < count; ++k) {
+        jobs.push_back([&w, &opt, &out, i, p, k] {
+          const int n = std::min(kBatch, opt.players - k * kBatch);
+          out[static_cast<std::size_t>(k)] =
+              solve::play_throughs(w.starts[i], solve::kPlayers[p], n,
+                                   solve::batch_seed(opt.seed, i, p, static_cast<std::uint64_t>(k)));
+        });
+      }
+    }
+  }
+}
+
+// Gathers the batches and works out the file's status.
+void finish(FileWork& w, const Options& opt) {
+  const std::size_t np = solve::kPlayers.size();
+  for (std::size_t i = 0; i < w.reports.size(); ++i) {
+    DrawReport& rep = w.reports[i];
+    for (std::size_t p = 0; p < np && opt.players > 0; ++p) {
+      rep.players[p] = {};
+      for (const solve::PlayStats& b : w.batches[i * np + p]) solve::merge(rep.players[p], b);
+    }
+  }
+  std::size_t keep = w.reports.size();
+  for (std::size_t i = 0; i < w.reports.size(); ++i) {
+    const DrawReport& rep = w.reports[i];
+    if (rep.search.outcome == solve::Outcome::solved &&
+        !solve::clears(w.starts[i], rep.search.moves)) {
+      std::cerr << w.path << ": internal fault: the found taps do not clear the board\n";
+      w.status = 3;
+      return;
+    }
+    if (rep.search.outcome == solve::Outcome::unsolvable) w.status = std::max(w.status, 1);
+    if (rep.search.outcome == solve::Outcome::gave_up) w.status = 3;
+    if (opt.first_failure && w.status != 0) {
+      keep = i + 1;
+      break;
+    }
+  }
+  w.reports.resize(keep);
+}
+
+// Several draws: unsolvable only when every draw is, solved when one is.
+solve::Outcome no_blocks_outcome(const FileWork& w) {
+  bool solved = false, gave_up = false;
+  for (const DrawReport& rep : w.reports) {
+    solved = solved || rep.no_blocks == solve::Outcome::solved;
+    gave_up = gave_up || rep.no_blocks == solve::Outcome::gave_up;
+  }
+  return solved ? solve::Outcome::solved
+                : gave_up ? solve::Outcome::gave_up : solve::Outcome::unsolvable;
+}
+
+std::string json_histogram(const std::vector<int>& h) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < h.size(); ++i) {
+    if (i) out += ",";
+    out += std::to_string(h[i]);
+  }
+  return out + "]";
+}
+
+std::string share_text(double x) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.5f", x);
+  return buf;
+}
+
+void print_script(const FileWork& w) {
+  const DrawReport& rep = w.reports.front();
+  if (rep.search.outcome != solve::Outcome::solved) {
+    std::cout << outcome_name(rep.search.outcome) << "\n";
+    return;
+  }
+  solve::ScriptPlan plan;
+  plan.level = w.layout.number;
+  plan.layout = w.rows;
+  plan.draw = rep.draw;
+  plan.moves = rep.search.moves;
+  for (const board::Placement& p : w.layout.places)
+    plan.overlay = plan.overlay || p.kind == "tut_next_lvl1";
+  std::cout << solve::sim_script(plan);
+}
+
+void print_json(const FileWork& w, const Options& opt) {
+  double total_seconds = 0;
+  std::uint64_t total_nodes = 0;
+  for (const DrawReport& rep : w.reports) {
     total_seconds += rep.search.seconds;
     total_nodes += rep.search.nodes;
-    if (rep.search.outcome == solve::Outcome::solved && !solve::clears(*start, rep.search.moves)) {
-      std::cerr << path << ": internal fault: the found taps do not clear the board\n";
-      return 3;
-    }
-    if (opt.playouts > 0) rep.playouts = solve::random_playouts(*start, opt.playouts, opt.seed);
-    if (opt.first_moves) rep.first = solve::winning_first_moves(*start, opt.limits);
-    if (rep.search.outcome == solve::Outcome::unsolvable) status = std::max(status, 1);
-    if (rep.search.outcome == solve::Outcome::gave_up) status = 3;
-    reports.push_back(std::move(rep));
-    if (opt.first_failure && status != 0) break;
   }
-  const bool all_solved = status == 0;
-
-  if (opt.script) {
-    const DrawReport& rep = reports.front();
-    if (rep.search.outcome != solve::Outcome::solved) {
-      std::cout << outcome_name(rep.search.outcome) << "\n";
-      return status;
-    }
-    solve::ScriptPlan plan;
-    plan.level = layout.number;
-    plan.layout = rows;
-    plan.draw = rep.draw;
-    plan.moves = rep.search.moves;
-    for (const board::Placement& p : layout.places)
-      plan.overlay = plan.overlay || p.kind == "tut_next_lvl1";
-    std::cout << solve::sim_script(plan);
-    return status;
-  }
-
-  if (opt.json) {
-    std::ostringstream o;
-    o << "{\"file\":" << json_string(path) << ",\"level\":" << layout.number
-      << ",\"tiles\":" << tiles << ",\"spawners\":" << solve::spawner_cells(rows).size()
-      << ",\"outcome\":\""
-      << (all_solved
-              ? "solved"
-              : outcome_name(status == 1 ? solve::Outcome::unsolvable : solve::Outcome::gave_up))
-      << "\",\"nodes\":" << total_nodes << ",\"seconds\":" << seconds(total_seconds)
-      << ",\"draws\":[";
-    for (std::size_t i = 0; i < reports.size(); ++i) {
-      const DrawReport& rep = reports[i];
-      if (i) o << ",";
-      o << "{\"draw\":" << json_string(rep.draw) << ",\"outcome\":\""
-        << outcome_name(rep.search.outcome) << "\",\"moves\":" << json_moves(rep.search.moves)
-        << ",\"nodes\":" << rep.search.nodes << ",\"seconds\":" << seconds(rep.search.seconds);
-      if (opt.playouts > 0) {
-        o << ",\"playouts\":{\"trials\":" << rep.playouts.trials
-          << ",\"cleared\":" << rep.playouts.cleared << ",\"seed\":" << opt.seed << "}";
+  const bool all_solved = w.status == 0;
+  std::ostringstream o;
+  o << "{\"file\":" << json_string(w.path) << ",\"level\":" << w.layout.number
+    << ",\"tiles\":" << w.tiles << ",\"spawners\":" << solve::spawner_cells(w.rows).size()
+    << ",\"outcome\":\""
+    << (all_solved
+            ? "solved"
+            : outcome_name(w.status == 1 ? solve::Outcome::unsolvable : solve::Outcome::gave_up))
+    << "\",\"nodes\":" << total_nodes << ",\"seconds\":" << seconds(total_seconds);
+  if (opt.players > 0) {
+    o << ",\"players\":{";
+    for (std::size_t p = 0; p < solve::kPlayers.size(); ++p) {
+      double sum = 0, worst = 1, best = 0;
+      for (const DrawReport& rep : w.reports) {
+        const double s = rep.players[p].share();
+        sum += s;
+        worst = std::min(worst, s);
+        best = std::max(best, s);
       }
-      if (opt.first_moves) {
-        o << ",\"first_moves\":{\"total\":" << rep.first.total
-          << ",\"winning\":" << rep.first.winning << ",\"unknown\":" << rep.first.unknown
-          << ",\"winners\":" << json_moves(rep.first.winners) << "}";
+      if (p) o << ",";
+      o << "\"" << solve::player_name(solve::kPlayers[p]) << "\":{\"share\":"
+        << share_text(w.reports.empty() ? 0.0 : sum / static_cast<double>(w.reports.size()))
+        << ",\"worst\":" << share_text(worst) << ",\"best\":" << share_text(best) << "}";
+    }
+    o << "}";
+  }
+  if (!opt.no_blocks.empty()) {
+    o << ",\"no_blocks\":{\"blocks\":" << json_string(opt.no_blocks_names) << ",\"outcome\":\""
+      << outcome_name(no_blocks_outcome(w)) << "\"}";
+  }
+  o << ",\"draws\":[";
+  for (std::size_t i = 0; i < w.reports.size(); ++i) {
+    const DrawReport& rep = w.reports[i];
+    if (i) o << ",";
+    o << "{\"draw\":" << json_string(rep.draw) << ",\"outcome\":\""
+      << outcome_name(rep.search.outcome) << "\",\"moves\":" << json_moves(rep.search.moves)
+      << ",\"nodes\":" << rep.search.nodes << ",\"seconds\":" << seconds(rep.search.seconds);
+    if (opt.playouts > 0) {
+      o << ",\"playouts\":{\"trials\":" << rep.playouts.trials
+        << ",\"cleared\":" << rep.playouts.cleared << ",\"seed\":" << opt.seed << "}";
+    }
+    if (opt.first_moves) {
+      o << ",\"first_moves\":{\"total\":" << rep.first.total << ",\"winning\":" << rep.first.winning
+        << ",\"unknown\":" << rep.first.unknown << ",\"winners\":" << json_moves(rep.first.winners)
+        << "}";
+    }
+    if (opt.players > 0) {
+      o << ",\"players\":{";
+      for (std::size_t p = 0; p < solve::kPlayers.size(); ++p) {
+        const solve::PlayStats& st = rep.players[p];
+        if (p) o << ",";
+        o << "\"" << solve::player_name(solve::kPlayers[p]) << "\":{\"n\":" << st.n
+          << ",\"clears\":" << st.clears << ",\"share\":" << share_text(st.share())
+          << ",\"saved\":" << json_histogram(st.saved) << "}";
       }
       o << "}";
     }
-    o << "]}\n";
-    std::cout << o.str();
-    return status;
+    if (opt.traps) {
+      o << ",\"traps\":{\"steps\":[";
+      for (std::size_t k = 0; k < rep.traps.steps.size(); ++k) {
+        const solve::TrapStep& t = rep.traps.steps[k];
+        if (k) o << ",";
+        o << "{\"step\":" << t.step << ",\"moves\":" << t.moves << ",\"tap\":[" << t.tap.c << ","
+          << t.tap.r << "]}";
+      }
+      o << "],\"unknown\":" << rep.traps.unknown << "}";
+    }
+    o << "}";
   }
+  o << "]}\n";
+  std::cout << o.str();
+}
 
-  std::cout << "# " << path << ": level " << layout.number << ", " << tiles << " tiles, "
+void print_text(const FileWork& w, const Options& opt) {
+  double total_seconds = 0;
+  std::uint64_t total_nodes = 0;
+  for (const DrawReport& rep : w.reports) {
+    total_seconds += rep.search.seconds;
+    total_nodes += rep.search.nodes;
+  }
+  const bool all_solved = w.status == 0;
+  std::cout << "# " << w.path << ": level " << w.layout.number << ", " << w.tiles << " tiles, "
             << (all_solved ? "solved"
-                           : outcome_name(status == 1 ? solve::Outcome::unsolvable
-                                                      : solve::Outcome::gave_up))
+                           : outcome_name(w.status == 1 ? solve::Outcome::unsolvable
+                                                        : solve::Outcome::gave_up))
             << " in " << seconds(total_seconds) << " s, " << total_nodes << " boards\n";
-  for (const DrawReport& rep : reports) {
-    if (draws.size() > 1 || !rep.draw.empty()) {
+  if (!opt.no_blocks.empty()) {
+    std::cout << "# with " << opt.no_blocks_names
+              << " as bricks: " << outcome_name(no_blocks_outcome(w)) << "\n";
+  }
+  for (const DrawReport& rep : w.reports) {
+    if (w.reports.size() > 1 || !rep.draw.empty()) {
       std::cout << "# draw " << rep.draw << ": " << outcome_name(rep.search.outcome) << ", "
                 << seconds(rep.search.seconds) << " s\n";
     }
@@ -224,10 +445,24 @@ int run_file(const std::string& path, const Options& opt) {
       std::cout << "# random play-throughs: " << rep.playouts.cleared << " of "
                 << rep.playouts.trials << " clear (seed " << opt.seed << ")\n";
     }
+    for (std::size_t p = 0; p < solve::kPlayers.size() && opt.players > 0; ++p) {
+      std::cout << "# " << solve::player_name(solve::kPlayers[p]) << " player: "
+                << rep.players[p].clears << " of " << rep.players[p].n << " clear (seed "
+                << opt.seed << ")\n";
+    }
     if (opt.first_moves) {
       std::cout << "# first taps that keep a clear open: " << rep.first.winning << " of "
                 << rep.first.total;
       for (const solve::Move& m : rep.first.winners) std::cout << " " << m.c << "," << m.r;
+      std::cout << "\n";
+    }
+    if (opt.traps) {
+      std::cout << "# traps along the clear:";
+      for (const solve::TrapStep& t : rep.traps.steps)
+        std::cout << " tap " << t.step + 1 << " (" << t.tap.c << "," << t.tap.r << " of "
+                  << t.moves << ")";
+      if (rep.traps.steps.empty()) std::cout << " none";
+      if (rep.traps.unknown) std::cout << "; " << rep.traps.unknown << " boards unknown";
       std::cout << "\n";
     }
     if (rep.search.outcome == solve::Outcome::solved) {
@@ -237,7 +472,40 @@ int run_file(const std::string& path, const Options& opt) {
                 << "\n";
     }
   }
-  return status;
+}
+
+// Whole runs over the files, which must be the levels 1..L. Returns the exit
+// status (2 when they are not).
+int print_runs(const std::vector<FileWork>& work, const Options& opt) {
+  std::vector<const FileWork*> by_level(work.size(), nullptr);
+  for (const FileWork& w : work) {
+    const int n = w.layout.number;
+    if (n < 1 || n > static_cast<int>(work.size()) || by_level[static_cast<std::size_t>(n - 1)]) {
+      std::cerr << "tuvis-solve: --runs needs the level files 1 to N, each once\n";
+      return 2;
+    }
+    by_level[static_cast<std::size_t>(n - 1)] = &w;
+  }
+  std::ostringstream o;
+  o << "{\"runs\":{";
+  for (std::size_t p = 0; p < solve::kPlayers.size(); ++p) {
+    std::vector<solve::LevelAttempts> levels;
+    for (const FileWork* w : by_level) {
+      solve::LevelAttempts la;
+      for (const DrawReport& rep : w->reports) la.draws.push_back(rep.players[p]);
+      levels.push_back(std::move(la));
+    }
+    const solve::RunStats rs =
+        solve::simulate_runs(levels, opt.runs, solve::batch_seed(opt.seed, 0, p, 1u << 20));
+    if (p) o << ",";
+    o << "\"" << solve::player_name(solve::kPlayers[p]) << "\":{\"runs\":" << rs.runs
+      << ",\"finished\":" << rs.finished << ",\"share\":" << share_text(rs.finish_share())
+      << ",\"median_end\":" << rs.median_end << ",\"restarts\":" << rs.restarts << ",\"ends\":"
+      << json_histogram(std::vector<int>(rs.ends.begin() + 1, rs.ends.end())) << "}";
+  }
+  o << "}}\n";
+  std::cout << o.str();
+  return 0;
 }
 
 }  // namespace
@@ -253,6 +521,7 @@ int main(int argc, char** argv) {
       }
       ++i;
     };
+    std::uint64_t n = 0;
     if (a == "--help" || a == "-h") {
       std::cout << kUsage;
       return 0;
@@ -264,6 +533,8 @@ int main(int argc, char** argv) {
       opt.first_failure = true;
     } else if (a == "--first-moves") {
       opt.first_moves = true;
+    } else if (a == "--traps") {
+      opt.traps = true;
     } else if (a == "--draw") {
       if (i + 1 >= argc) {
         std::cerr << "tuvis-solve: --draw needs kinds\n" << kUsage;
@@ -271,10 +542,24 @@ int main(int argc, char** argv) {
       }
       opt.draw = argv[++i];
       opt.draw_given = true;
+    } else if (a == "--no-blocks") {
+      if (i + 1 >= argc || !block_chars(argv[i + 1], opt.no_blocks)) {
+        std::cerr << "tuvis-solve: --no-blocks needs bomb, wild, movable or spawner\n" << kUsage;
+        return 2;
+      }
+      opt.no_blocks_names = argv[++i];
     } else if (a == "--playouts") {
-      std::uint64_t n = 0;
       value(n);
       opt.playouts = static_cast<int>(std::min<std::uint64_t>(n, 10'000'000));
+    } else if (a == "--players") {
+      value(n);
+      opt.players = static_cast<int>(std::min<std::uint64_t>(n, 10'000'000));
+    } else if (a == "--runs") {
+      value(n);
+      opt.runs = static_cast<int>(std::min<std::uint64_t>(n, 10'000'000));
+    } else if (a == "--threads") {
+      value(n);
+      opt.threads = static_cast<unsigned>(std::min<std::uint64_t>(n, 256));
     } else if (a == "--seed") {
       value(opt.seed);
     } else if (a == "--max-nodes") {
@@ -286,18 +571,44 @@ int main(int argc, char** argv) {
       opt.files.push_back(a);
     }
   }
-  if (opt.files.empty() || (opt.script && opt.files.size() != 1)) {
+  if (opt.files.empty() || (opt.script && opt.files.size() != 1) ||
+      (opt.runs > 0 && (opt.players <= 0 || !opt.json))) {
     std::cerr << kUsage;
     return 2;
   }
+  if (opt.threads == 0) opt.threads = std::max(1u, std::thread::hardware_concurrency());
+
+  std::vector<FileWork> work(opt.files.size());
+  std::vector<std::function<void()>> jobs;
   int status = 0;
-  for (const std::string& f : opt.files) {
-    const int s = run_file(f, opt);
-    if (s == 2 || status == 2) {
+  for (std::size_t f = 0; f < work.size(); ++f) {
+    work[f].path = opt.files[f];
+    work[f].status = load(work[f], opt);
+    if (work[f].status == 2) {
       status = 2;
-    } else {
-      status = std::max(status, s);
+      continue;
     }
+  }
+  // Jobs hold references into work: it is not resized from here on.
+  for (FileWork& w : work) {
+    if (w.status != 2) add_jobs(w, opt, jobs);
+  }
+  run_jobs(jobs, opt.threads);
+  for (FileWork& w : work) {
+    if (w.status == 2) continue;
+    finish(w, opt);
+    if (opt.script) {
+      print_script(w);
+    } else if (opt.json) {
+      print_json(w, opt);
+    } else {
+      print_text(w, opt);
+    }
+    status = status == 2 ? 2 : std::max(status, w.status);
+  }
+  if (opt.runs > 0 && status != 2) {
+    const int s = print_runs(work, opt);
+    if (s) status = s;
   }
   return status;
 }

@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "engine/geometry.h"
-#include "engine/kinds.h"
+#include "engine/kind_registry.h"
 
 namespace board {
 

@@ -2,7 +2,7 @@
 
 #include "board/blocks.h"
 #include "board/level_file.h"
-#include "flow/screens.h"
+#include "shared/screens.h"
 
 namespace board {
 
@@ -38,7 +38,7 @@ std::optional<std::string> level_screen(int level, const std::string& assets_dir
   if (const auto* err = std::get_if<LevelError>(&result)) return err->what();
   const LevelLayout& layout = std::get<LevelLayout>(result);
 
-  out.name = flow::level_screen_name(level);
+  out.name = shared::level_screen_name(level);
   out.background = "bg_level";
   out.placements.clear();
   out.placements.push_back({"board_floor", kLeft, kTop + kRows * kCell});

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/kinds.h"
+#include "engine/kind_registry.h"
 #include "engine/screen.h"
 
 // Tiles and matching, the special blocks and the level controller.

@@ -1,6 +1,6 @@
 #include "board/blocks.h"
 #include "engine/world.h"
-#include "flow/screens.h"
+#include "shared/screens.h"
 #include "state/game_state.h"
 
 namespace board {
@@ -37,14 +37,14 @@ class GameComputer : public engine::Entity {
   }
 
   void on_draw(World& w, engine::DrawList& out) override {
-    const int level = flow::current_level(w);
+    const int level = shared::current_level(w);
     if (level > 0)
       w.draw_text(out, "Level " + std::to_string(level) + ": Save all the tuvi's!", 220, 5,
-                  flow::font_x_size14, engine::Colour::rgb(0xFF00FF));
+                  shared::font_x_size14, engine::Colour::rgb(0xFF00FF));
     const std::string score =
         "Tuvi's Saved: " + std::to_string(static_cast<long long>(state::of(w).currentscore));
-    w.draw_text(out, score, 121, 769, flow::font_x_size14, engine::Colour::rgb(0xFFFFFF));
-    w.draw_text(out, score, 120, 768, flow::font_x_size14, engine::Colour::rgb(0xFF00FF));
+    w.draw_text(out, score, 121, 769, shared::font_x_size14, engine::Colour::rgb(0xFFFFFF));
+    w.draw_text(out, score, 120, 768, shared::font_x_size14, engine::Colour::rgb(0xFF00FF));
   }
 
  private:

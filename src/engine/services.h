@@ -53,12 +53,30 @@ class Power {
   virtual void disable_power_save() = 0;
 };
 
-struct Services {
-  Audio* audio = nullptr;
-  Storage* storage = nullptr;
-  MessageBox* message_box = nullptr;
-  Banner* banner = nullptr;
-  Power* power = nullptr;
+// What a platform lends the game. Every service is always there: where a
+// platform has none, a null object stands in (silent audio, no banner, no
+// storage), so no caller checks for one.
+class Services {
+ public:
+  Services();  // every service a null object
+  Services& use(Audio& audio) { audio_ = &audio; return *this; }
+  Services& use(Storage& storage) { storage_ = &storage; return *this; }
+  Services& use(MessageBox& box) { message_box_ = &box; return *this; }
+  Services& use(Banner& banner) { banner_ = &banner; return *this; }
+  Services& use(Power& power) { power_ = &power; return *this; }
+
+  Audio& audio() const { return *audio_; }
+  Storage& storage() const { return *storage_; }
+  MessageBox& message_box() const { return *message_box_; }
+  Banner& banner() const { return *banner_; }
+  Power& power() const { return *power_; }
+
+ private:
+  Audio* audio_;
+  Storage* storage_;
+  MessageBox* message_box_;
+  Banner* banner_;
+  Power* power_;
 };
 
 }  // namespace engine

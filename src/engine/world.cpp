@@ -24,6 +24,19 @@ int World::add_screen(ScreenDef def) {
   return id;
 }
 
+Rect World::relative_area(const KindInfo& info, int sprite) const {
+  if (info.area) return *info.area;
+  if (sprite < 0) return {};
+  const Sprite& s = sprites_.at(sprite);
+  return {double(-s.origin_x), double(-s.origin_y), double(s.width), double(s.height)};
+}
+
+Rect World::tap_area(const Entity& e) const {
+  if (e.has_area()) return e.area();
+  const Rect box = relative_area(KindInfo{}, e.sprite).moved(e.x(), e.y());
+  return box.empty() ? Rect{e.x(), e.y(), 0, 0} : box;
+}
+
 void World::set_board_grid(double origin_x, double origin_y, double cell) {
   index_.configure(origin_x, origin_y, cell);
 }
@@ -154,12 +167,7 @@ Entity* World::create(KindId kind, double x, double y) {
   e->born_ = now_frame();
   e->generation_ = generation_;
   if (!info.sprite.empty()) e->sprite = sprites_.id(info.sprite);
-  if (info.area) {
-    e->area_ = *info.area;
-  } else if (e->sprite >= 0) {
-    const Sprite& s = sprites_.at(e->sprite);
-    e->area_ = Rect{double(-s.origin_x), double(-s.origin_y), double(s.width), double(s.height)};
-  }
+  e->area_ = relative_area(info, e->sprite);
   order_.push_back(std::move(owned));
   by_serial_[e->serial_] = e;
   ++kind_count_[static_cast<std::size_t>(kind)];
@@ -221,12 +229,7 @@ Entity* World::change_kind(Entity& e, KindId kind) {
   n->born_ = e.born_;
   n->generation_ = e.generation_;
   if (!info.sprite.empty()) n->sprite = sprites_.id(info.sprite);
-  if (info.area) {
-    n->area_ = *info.area;
-  } else if (n->sprite >= 0) {
-    const Sprite& s = sprites_.at(n->sprite);
-    n->area_ = Rect{double(-s.origin_x), double(-s.origin_y), double(s.width), double(s.height)};
-  }
+  n->area_ = relative_area(info, n->sprite);
   auto slot = std::find_if(order_.begin(), order_.end(),
                            [&](const std::unique_ptr<Entity>& p) { return p.get() == &e; });
   kill(e);

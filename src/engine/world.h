@@ -1,4 +1,6 @@
 #pragma once
+#include <cassert>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,10 +12,11 @@
 
 #include "engine/draw.h"
 #include "engine/entity.h"
-#include "engine/kinds.h"
+#include "engine/kind_registry.h"
 #include "engine/particles.h"
 #include "engine/random.h"
 #include "engine/screen.h"
+#include "engine/game_record.h"
 #include "engine/services.h"
 #include "engine/spatial.h"
 #include "engine/sprites.h"
@@ -38,10 +41,12 @@ class World {
   // --- set-up ---
   int add_screen(ScreenDef def);  // returns its id, in order from 0
   void set_board_grid(double origin_x, double origin_y, double cell);
-  void set_user(void* user) { user_ = user; }
-  template <class T>
-  T& user() {
-    return *static_cast<T*>(user_);
+  void set_record(GameRecord& record) { record_ = &record; }
+  // The game's record, by its own type; set_record comes first.
+  template <std::derived_from<GameRecord> T>
+  T& record() {
+    assert(record_);
+    return static_cast<T&>(*record_);
   }
   // Called by a full restart before screen 0 is entered again.
   std::function<void()> on_restart;
@@ -104,10 +109,15 @@ class World {
 
   const KindRegistry& kinds() const { return kinds_; }
   const SpriteBook& sprites() const { return sprites_; }
+  // Where a tap reaches the entity: its collision area, or its sprite's box
+  // for one without, or just its position.
+  Rect tap_area(const Entity& e) const;
   Services& services() { return services_; }
   RandomSource& random() { return random_; }
 
  private:
+  // An entity's area relative to its position: the kind's, or the sprite's box.
+  Rect relative_area(const KindInfo& info, int sprite) const;
   struct Pending {
     enum class Kind { screen, reenter, restart } kind;
     int id = 0;
@@ -128,7 +138,7 @@ class World {
   const SpriteBook& sprites_;
   Services services_;
   RandomSource& random_;
-  void* user_ = nullptr;
+  GameRecord* record_ = nullptr;
 
   std::vector<ScreenDef> screens_;
   std::unordered_map<std::string, int> screen_by_name_;

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/world.h"
-#include "flow/game.h"
-#include "flow/screens.h"
+#include "engine/files.h"
+#include "shared/screens.h"
 #include "state/game_state.h"
 
 namespace facts {
@@ -14,11 +14,6 @@ namespace facts {
 namespace {
 
 using engine::World;
-
-std::vector<Fact>& loaded() {
-  static std::vector<Fact> facts;
-  return facts;
-}
 
 std::string at(const std::string& path, int line) {
   return path + ":" + std::to_string(line) + ": ";
@@ -125,24 +120,17 @@ std::variant<std::vector<Fact>, std::string> parse_facts(std::string_view text,
   return out;
 }
 
-std::optional<std::string> load_facts(const std::string& assets_dir, const LineWidth& width) {
+std::variant<std::vector<Fact>, std::string> load_facts(const std::string& assets_dir,
+                                                        const LineWidth& width) {
   const std::string path = assets_dir + "/facts/facts.txt";
-  const auto text = flow::read_text_file(path);
+  const auto text = engine::read_text_file(path);
   if (!text) return path + ": cannot read the fact file";
-  auto parsed = parse_facts(*text, path, width);
-  if (auto* err = std::get_if<std::string>(&parsed)) return *err;
-  loaded() = std::move(std::get<std::vector<Fact>>(parsed));
-  return std::nullopt;
-}
-
-const std::vector<Fact>& table() {
-  return loaded();
+  return parse_facts(*text, path, width);
 }
 
 namespace {
 
-void show_fact(state::GameState& st, int index) {
-  const auto& facts = table();
+void show_fact(state::GameState& st, const std::vector<Fact>& facts, int index) {
   if (index < 0 || index >= static_cast<int>(facts.size())) return;
   for (int k = 1; k <= 5; ++k)
     *st.factline(k) = facts[static_cast<std::size_t>(index)].lines[k - 1];
@@ -151,12 +139,13 @@ void show_fact(state::GameState& st, int index) {
 // Picks a fact when created and draws it, outlined, every frame.
 class AdDrawTextfact : public engine::Entity {
  public:
+  explicit AdDrawTextfact(const std::vector<Fact>& table) : table_(table) {}
   void on_created(World& w) override {
     state::GameState& st = state::of(w);
-    show_fact(st, 0);
+    show_fact(st, table_, 0);
     st.g = w.random().play().uniform(0, kFactCount);
     // The one value past the table keeps fact 0, so fact 0 comes up twice as often.
-    if (st.g < kFactCount) show_fact(st, static_cast<int>(st.g));
+    if (st.g < kFactCount) show_fact(st, table_, static_cast<int>(st.g));
   }
 
   void on_draw(World& w, engine::DrawList& out) override {
@@ -175,10 +164,13 @@ class AdDrawTextfact : public engine::Entity {
       for (int k = 1; k <= 5; ++k) {
         const std::string& line = *st.factline(k);
         if (blank(line)) continue;
-        w.draw_text(out, line, c.x, 240 + 40 * (k - 1) + c.dy, flow::font_x_size18,
+        w.draw_text(out, line, c.x, 240 + 40 * (k - 1) + c.dy, shared::font_x_size18,
                     engine::Colour::rgb(c.colour));
       }
   }
+
+ private:
+  const std::vector<Fact>& table_;
 };
 
 class NextFact : public engine::Entity {
@@ -216,12 +208,12 @@ class AdClose : public engine::Entity {
     state::GameState& st = state::of(w);
     if (st.adpause == 0) return;
     st.gameinplay = 1;
-    flow::go_by_id(w, static_cast<int>(st.nextlevel));
+    shared::go_by_id(w, static_cast<int>(st.nextlevel));
   }
 
   // The banner belongs to this screen alone.
   void on_screen_end(World& w) override {
-    if (engine::Banner* banner = w.services().banner) banner->hide(0);
+    w.services().banner().hide(0);
   }
 };
 
@@ -229,21 +221,23 @@ class AdClose : public engine::Entity {
 class AdComputer : public engine::Entity {
  public:
   void on_created(World& w) override {
-    engine::Banner* banner = w.services().banner;
-    if (!banner) return;
+    engine::Banner& banner = w.services().banner();
     state::GameState& st = state::of(w);
-    const engine::Size area = banner->interface_size();
-    const engine::Size size = banner->banner_size(0);
+    const engine::Size area = banner.interface_size();
+    const engine::Size size = banner.banner_size(0);
     st.ad_x = area.width / 2 - size.width / 2;
     st.ad_y = area.height - size.height;
-    banner->show(0, st.ad_x, st.ad_y);
+    banner.show(0, st.ad_x, st.ad_y);
   }
 };
 
 }  // namespace
 
-void register_kinds(engine::KindRegistry& kinds) {
-  kinds.add<AdDrawTextfact>({.name = "ad_draw_textfact", .area = engine::Rect{}, .layer = 10});
+void register_kinds(engine::KindRegistry& kinds, const std::vector<Fact>& table) {
+  kinds.add({.name = "ad_draw_textfact",
+             .make = [&table] { return std::make_unique<AdDrawTextfact>(table); },
+             .area = engine::Rect{},
+             .layer = 10});
   kinds.add<NextFact>({.name = "nextfact", .sprite = "spr_btn_nextfact", .layer = 20});
   kinds.add<AdClose>({.name = "ad_close", .sprite = "spr_ad_exit", .layer = 20});
   kinds.add<AdComputer>({.name = "adcomputer", .area = engine::Rect{}});

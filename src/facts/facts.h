@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/kinds.h"
+#include "engine/kind_registry.h"
 #include "engine/screen.h"
 
 // The fact screen between levels, with its banner.
@@ -36,16 +36,14 @@ std::variant<std::vector<Fact>, std::string> parse_facts(std::string_view text,
                                                          const std::string& path,
                                                          const LineWidth& width = {});
 // Reads assets/facts/facts.txt; an error naming file and line on failure.
-// The table is kept for the fact screen only when the whole file is good.
-std::optional<std::string> load_facts(const std::string& assets_dir,
-                                      const LineWidth& width = {});
-// The facts last loaded; empty before a good load.
-const std::vector<Fact>& table();
+std::variant<std::vector<Fact>, std::string> load_facts(const std::string& assets_dir,
+                                                        const LineWidth& width = {});
 
 // A blank line ("" or only spaces) draws nothing.
 bool blank(std::string_view line);
 
-void register_kinds(engine::KindRegistry& kinds);
+// The fact screen's kinds draw from `table`, which must outlive them.
+void register_kinds(engine::KindRegistry& kinds, const std::vector<Fact>& table);
 engine::ScreenDef fact_screen();  // room_fact
 
 }  // namespace facts

@@ -5,7 +5,8 @@
 
 #include "board/board.h"
 #include "engine/world.h"
-#include "flow/screens.h"
+#include "flow/transitions.h"
+#include "shared/screens.h"
 
 namespace flow {
 
@@ -111,7 +112,7 @@ Focus::Layout Focus::layout() const {
   } else if (!finish.empty()) {
     l.buttons = finish;
   } else {
-    l.cells = current_level(world_) > 0;
+    l.cells = shared::current_level(world_) > 0;
   }
   std::stable_sort(l.buttons.begin(), l.buttons.end(), [](const Stop& a, const Stop& b) {
     return cy(a.box) != cy(b.box) ? cy(a.box) < cy(b.box) : cx(a.box) < cx(b.box);
@@ -218,7 +219,8 @@ void Focus::step_through(int dir, const Layout& l) {
 
 std::vector<engine::Tap> Focus::press(Key key) {
   if (key == Key::mute) {
-    if (engine::Audio* audio = world_.services().audio) audio->set_muted(!audio->muted());
+    engine::Audio& audio = world_.services().audio();
+    audio.set_muted(!audio.muted());
     return {};
   }
   const Stop at = resolve();
@@ -279,30 +281,59 @@ FocusView Focus::view() {
 void Focus::draw(engine::DrawList& out) {
   const FocusView v = view();
   if (!v.visible) return;
-  // Two rings, deep plum outside and white inside, so one of them stands
-  // out on every background the game has.
-  auto frame = [&](Rect r, double t, engine::Colour c) {
-    const auto fill = [&](double x, double y, double w, double h) {
-      engine::DrawCmd cmd;
-      cmd.type = engine::DrawCmd::Type::fill;
-      cmd.x = x;
-      cmd.y = y;
-      cmd.w = w;
-      cmd.h = h;
-      cmd.colour = c;
-      out.cmds.push_back(cmd);
-    };
-    fill(r.x, r.y, r.w, t);
-    fill(r.x, r.y + r.h - t, r.w, t);
-    fill(r.x, r.y + t, t, r.h - 2 * t);
-    fill(r.x + r.w - t, r.y + t, t, r.h - 2 * t);
+  std::vector<engine::DrawCmd> ring;
+  // Whole pixels, so that the pieces meet without seams.
+  auto fill = [&](double x, double y, double w, double h, engine::Colour c) {
+    engine::DrawCmd cmd;
+    cmd.type = engine::DrawCmd::Type::fill;
+    cmd.x = std::round(x);
+    cmd.y = std::round(y);
+    cmd.w = std::round(x + w) - cmd.x;
+    cmd.h = std::round(y + h) - cmd.y;
+    cmd.colour = c;
+    ring.push_back(cmd);
+  };
+  // A rounded band of thickness t: four straight sides and the corners
+  // traced in small squares along a quarter circle.
+  auto band = [&](Rect r, double t, double radius, engine::Colour c) {
+    fill(r.x + radius, r.y, r.w - 2 * radius, t, c);
+    fill(r.x + radius, r.y + r.h - t, r.w - 2 * radius, t, c);
+    fill(r.x, r.y + radius, t, r.h - 2 * radius, c);
+    fill(r.x + r.w - t, r.y + radius, t, r.h - 2 * radius, c);
+    constexpr int kSteps = 8;
+    const double arc = radius - t / 2;
+    for (int i = 0; i <= kSteps; ++i) {
+      const double a = 1.5707963267948966 * i / kSteps;
+      const double dx = arc * std::cos(a), dy = arc * std::sin(a);
+      const double cxl = r.x + radius, cxr = r.x + r.w - radius;
+      const double cyt = r.y + radius, cyb = r.y + r.h - radius;
+      fill(cxl - dx - t / 2, cyt - dy - t / 2, t, t, c);
+      fill(cxr + dx - t / 2, cyt - dy - t / 2, t, t, c);
+      fill(cxl - dx - t / 2, cyb + dy - t / 2, t, t, c);
+      fill(cxr + dx - t / 2, cyb + dy - t / 2, t, t, c);
+    }
   };
   Rect r = v.ring;
   // A ring round the whole screen stays inside it.
-  const double pad = r.w >= 400 ? -6 : 3;
+  const double pad = r.w >= 400 ? -6 : 4;
   r = {r.x - pad, r.y - pad, r.w + 2 * pad, r.h + 2 * pad};
-  frame(r, 3, engine::Colour::rgb(0x3D0A35));
-  frame({r.x + 3, r.y + 3, r.w - 6, r.h - 6}, 3, engine::Colour::rgb(0xFFFFFF));
+  const double radius = std::min(14.0, std::min(r.w, r.h) / 2);
+  // Deep plum outside and white inside, so one of them stands out on every
+  // background the game has.
+  band(r, 3, radius, engine::Colour::rgb(0x3D0A35));
+  band({r.x + 3, r.y + 3, r.w - 6, r.h - 6}, 3, radius - 3, engine::Colour::rgb(0xFFFFFF));
+
+  // Over everything but a transition, which wipes the ring away with the
+  // screen it leaves.
+  std::vector<int> covers;
+  for (engine::Entity* e : world_.all())
+    if (e->visible && e->sprite >= 0 && world_.kinds().info(e->kind()).layer >= kTransitionLayer)
+      covers.push_back(e->sprite);
+  auto at = std::find_if(out.cmds.begin(), out.cmds.end(), [&](const engine::DrawCmd& c) {
+    return c.type == engine::DrawCmd::Type::sprite &&
+           std::find(covers.begin(), covers.end(), c.sprite) != covers.end();
+  });
+  out.cmds.insert(at, ring.begin(), ring.end());
 }
 
 }  // namespace flow

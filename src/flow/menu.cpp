@@ -1,7 +1,7 @@
 #include "flow/menu.h"
 
 #include "engine/world.h"
-#include "flow/screens.h"
+#include "shared/screens.h"
 #include "records/records.h"
 #include "state/game_state.h"
 
@@ -14,16 +14,16 @@ using engine::World;
 constexpr int kButtonLayer = 20;
 
 void play_sound(World& w, const char* name, bool loop, int priority) {
-  if (engine::Audio* audio = w.services().audio) audio->play(name, loop, priority);
+  w.services().audio().play(name, loop, priority);
 }
 
 // Play. Entering the menu starts a new run from here.
 class MenuGotoGame : public engine::Entity {
  public:
   void on_created(World& w) override {
-    if (engine::Power* power = w.services().power) power->disable_power_save();
+    w.services().power().disable_power_save();
     state::GameState& st = state::of(w);
-    st.nextlevel = level_screen_id(1);
+    st.nextlevel = shared::level_screen_id(1);
     st.gameinplay = 0;
     st.currentscore = 0;
     st.highestscore = 0;
@@ -31,7 +31,7 @@ class MenuGotoGame : public engine::Entity {
     records::script_high_level_load(w);
   }
   void on_tap(World& w) override {
-    go_by_id(w, kFactScreen);
+    shared::go_by_id(w, shared::kFactScreen);
     play_sound(w, "sound_applause", false, 0);
   }
 };
@@ -40,17 +40,17 @@ class MenuGotoLevel : public engine::Entity {
  public:
   void on_created(World& w) override {
     state::GameState& st = state::of(w);
-    st.nextlevel = level_screen_id(1);
+    st.nextlevel = shared::level_screen_id(1);
     st.gameinplay = 1;
     st.currentscore = 0;
     st.highestscore = 0;
   }
-  void on_tap(World& w) override { go_by_id(w, kLevelSelect); }
+  void on_tap(World& w) override { shared::go_by_id(w, shared::kLevelSelect); }
 };
 
 class MenuGotoScores : public engine::Entity {
  public:
-  void on_tap(World& w) override { go_by_id(w, kHighscore); }
+  void on_tap(World& w) override { shared::go_by_id(w, shared::kHighscore); }
 };
 
 // Runs the saves' loaders when the game has just started (at launch and
@@ -70,8 +70,8 @@ class MenuStartup : public engine::Entity {
 class SoundComputer : public engine::Entity {
  public:
   void on_created(World& w) override {
-    engine::Audio* audio = w.services().audio;
-    if (audio && !audio->is_playing("x2")) audio->play("x2", true, 10);
+    engine::Audio& audio = w.services().audio();
+    if (!audio.is_playing("x2")) audio.play("x2", true, 10);
   }
 };
 
@@ -107,14 +107,14 @@ class SoundToggle : public engine::Entity {
   // The M key and a controller's Back mute too.
   void on_update(World& w) override { show(w); }
   void on_tap(World& w) override {
-    if (engine::Audio* audio = w.services().audio) audio->set_muted(!audio->muted());
+    engine::Audio& audio = w.services().audio();
+    audio.set_muted(!audio.muted());
     show(w);
   }
 
  private:
   void show(World& w) {
-    engine::Audio* audio = w.services().audio;
-    frame = audio && audio->muted() ? 1 : 0;
+    frame = w.services().audio().muted() ? 1 : 0;
     speed = 0;
   }
 };

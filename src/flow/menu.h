@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/kinds.h"
+#include "engine/kind_registry.h"
 #include "engine/screen.h"
 
 // The main menu, its buttons, the music and the game-won screen.

@@ -31,7 +31,6 @@ class Transition : public engine::Entity {
   int a = 0;
 };
 
-constexpr int kTransitionLayer = 1000;
 
 template <int Count, int Speed, bool Closing>
 void add(engine::KindRegistry& kinds, const char* name, const char* sprite) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/world.h"
-#include "flow/screens.h"
+#include "shared/screens.h"
 #include "progress/parts.h"
 #include "progress/progress.h"
 #include "records/records.h"
@@ -100,9 +100,9 @@ constexpr std::array<std::string_view, 76> kPraise = {
 class ContinueAfterDraw : public engine::Entity {
  public:
   void on_draw(World& w, engine::DrawList& out) override {
-    const std::string_view text = praise(flow::current_level(w));
+    const std::string_view text = praise(shared::current_level(w));
     if (!text.empty())
-      w.draw_text(out, std::string(text), 220, 400, flow::font_x_size18, Colour::rgb(0xFF00FF));
+      w.draw_text(out, std::string(text), 220, 400, shared::font_x_size18, Colour::rgb(0xFF00FF));
   }
 };
 
@@ -116,7 +116,7 @@ class ContinueAfterLvl : public engine::Entity {
 
   // Taken whether or not the board is frozen.
   void on_tap(World& w) override {
-    const int level = flow::current_level(w);
+    const int level = shared::current_level(w);
     if (level > 0) w.create("finishlevel" + std::to_string(level), 0, 0);
     state::GameState& st = state::of(w);
     st.norestart10 += 1;
@@ -153,7 +153,7 @@ class FinishLevel : public engine::Entity {
 
   void on_draw(World& w, engine::DrawList& out) override {
     if (level_ >= 76)
-      w.draw_text(out, "Nice!", 220, 400, flow::font_x_size14, Colour::rgb(0xFFFF00));
+      w.draw_text(out, "Nice!", 220, 400, shared::font_x_size14, Colour::rgb(0xFFFF00));
   }
 
  private:
@@ -163,18 +163,18 @@ class FinishLevel : public engine::Entity {
 }  // namespace
 
 std::string_view praise(int level) {
-  if (level < 1 || level > flow::kLevelCount) return {};
+  if (level < 1 || level > shared::kLevelCount) return {};
   return level < static_cast<int>(kPraise.size()) ? kPraise[static_cast<std::size_t>(level)]
                                                   : kPraise[1];
 }
 
 Route route_after(int level) {
-  if (level == 75) return {flow::kGameWon, std::nullopt};
-  if (level == 100) return {flow::kFactScreen, flow::kGameWon};
-  const int next = flow::level_screen_id(level + 1);
+  if (level == 75) return {shared::kGameWon, std::nullopt};
+  if (level == 100) return {shared::kFactScreen, shared::kGameWon};
+  const int next = shared::level_screen_id(level + 1);
   // Early levels rest on the fact screen every third level; later, always.
   if (level <= 20 && level % 3 != 0) return {next, std::nullopt};
-  return {flow::kFactScreen, next};
+  return {shared::kFactScreen, next};
 }
 
 void register_completion_kinds(engine::KindRegistry& kinds) {
@@ -182,7 +182,7 @@ void register_completion_kinds(engine::KindRegistry& kinds) {
       {.name = "continue_after_lvl", .sprite = "spr_btn_continue", .layer = kButtonLayer});
   kinds.add<ContinueAfterDraw>(
       {.name = "continue_after_draw", .area = engine::Rect{}, .layer = kButtonLayer});
-  for (int n = 1; n <= flow::kLevelCount; ++n) {
+  for (int n = 1; n <= shared::kLevelCount; ++n) {
     engine::KindInfo info{
         .name = "finishlevel" + std::to_string(n), .area = engine::Rect{}, .layer = kButtonLayer};
     info.make = [n] { return std::make_unique<FinishLevel>(n); };

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/world.h"
-#include "flow/screens.h"
+#include "shared/screens.h"
 #include "progress/parts.h"
 #include "progress/progress.h"
 #include "state/game_state.h"
@@ -26,11 +26,11 @@ class LevelSelectComputer : public engine::Entity {
 
   void on_draw(World& w, engine::DrawList& out) override {
     const Colour red = Colour::rgb(0xFF0000);
-    w.draw_text(out, "Continue from your", 220, 50, flow::font_x_size14, red);
-    w.draw_text(out, "highest level reached!", 220, 90, flow::font_x_size14, red);
-    w.draw_text(out, "Goto Level", 220, 400, flow::font_x_size14, red);
+    w.draw_text(out, "Continue from your", 220, 50, shared::font_x_size14, red);
+    w.draw_text(out, "highest level reached!", 220, 90, shared::font_x_size14, red);
+    w.draw_text(out, "Goto Level", 220, 400, shared::font_x_size14, red);
     w.draw_text(out, std::to_string(static_cast<long long>(state::of(w).leveltogoto)), 220, 440,
-                flow::font_x_size40, Colour::rgb(0xFF00FF));
+                shared::font_x_size40, Colour::rgb(0xFF00FF));
   }
 };
 
@@ -58,7 +58,7 @@ class LvlSelPlay : public engine::Entity {
     state::GameState& st = state::of(w);
     w.create("t_checker_end", 0, 0);
     const int level = static_cast<int>(st.leveltogoto);
-    st.nextscreen = flow::level_screen_id(level);
+    st.nextscreen = shared::level_screen_id(level);
     st.currentscore = starting_score(level, st.currentscore);
   }
 };

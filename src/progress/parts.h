@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/kinds.h"
+#include "engine/kind_registry.h"
 
 // The three halves of progress, each registering its own kinds.
 namespace progress {

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/kinds.h"
+#include "engine/kind_registry.h"
 #include "engine/screen.h"
 
 // What follows a cleared board, the restart dialog and the level select.

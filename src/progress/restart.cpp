@@ -1,7 +1,7 @@
 #include <string>
 
 #include "engine/world.h"
-#include "flow/screens.h"
+#include "shared/screens.h"
 #include "progress/parts.h"
 #include "progress/progress.h"
 #include "records/records.h"
@@ -46,14 +46,14 @@ class RestartYesNo : public engine::Entity {};
 class RestartText : public engine::Entity {
  public:
   void on_created(World& w) override {
-    state::of(w).showcost = restart_cost(flow::current_level(w));
+    state::of(w).showcost = restart_cost(shared::current_level(w));
   }
 
   void on_draw(World& w, engine::DrawList& out) override {
     const state::GameState& st = state::of(w);
-    const int level = flow::current_level(w);
+    const int level = shared::current_level(w);
     const auto line = [&](const std::string& text, double y, std::uint32_t colour) {
-      w.draw_text(out, text, 220, y, flow::font_x_size14, Colour::rgb(colour));
+      w.draw_text(out, text, 220, y, shared::font_x_size14, Colour::rgb(colour));
     };
     if (restart_allowed(level, st.currentscore)) {
       // Level 1 restarts at score 0, so its real price is the whole score.
@@ -77,7 +77,7 @@ class RestartYes : public engine::Entity {
     state::GameState& st = state::of(w);
     thaw_later(w);
     if (st.currentscore > st.highestscore) st.highestscore = st.currentscore;
-    const int level = flow::current_level(w);
+    const int level = shared::current_level(w);
     if (level == 1) {
       st.currentscore = 0;
       w.reenter();

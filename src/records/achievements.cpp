@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "engine/world.h"
-#include "flow/screens.h"
-#include "records/kinds.h"
+#include "shared/screens.h"
+#include "records/registration.h"
 #include "records/records.h"
 #include "records/save_files.h"
 #include "state/game_state.h"
@@ -17,7 +17,7 @@ using engine::World;
 using state::GameState;
 
 void announce(World& w, std::string_view text) {
-  w.services().message_box->show(text);
+  w.services().message_box().show(text);
 }
 
 // Loads the slots once, before the first level. The streaks start afresh
@@ -97,7 +97,7 @@ class AchDraw : public engine::Entity {
  public:
   void on_draw(World& w, engine::DrawList& out) override {
     for (int r = 0; r < kRowCount; ++r)
-      w.draw_text(out, kRows[r].label, 70, label_y(r), flow::font_x_size14,
+      w.draw_text(out, kRows[r].label, 70, label_y(r), shared::font_x_size14,
                   engine::Colour::rgb(0xFF00FF), engine::Align::left);
   }
 };
@@ -121,7 +121,7 @@ void script_achievement_level_clear(World& w) {
                                                          {29, &GameState::level30ach},
                                                          {49, &GameState::level50ach},
                                                          {75, &GameState::level100ach}};
-  const int level = flow::current_level(w);
+  const int level = shared::current_level(w);
   for (const auto& [n, field] : reached)
     if (level == n && st.*field == 0) st.*field = 1;
   // Equality on purpose: these show at every clear while the count stays.

@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "engine/world.h"
-#include "flow/screens.h"
-#include "records/kinds.h"
+#include "shared/screens.h"
+#include "records/registration.h"
 #include "records/records.h"
 #include "records/save_files.h"
 #include "state/game_state.h"
@@ -31,7 +31,7 @@ class InitializeHighscores : public engine::Entity {
  public:
   void on_created(World& w) override {
     state::of(w).scores.assign(kPlaces + 1, 0);
-    if (!w.services().storage->exists(kHighscoreFile)) script_hs_save(w);
+    if (!w.services().storage().exists(kHighscoreFile)) script_hs_save(w);
     script_hs_load(w);
   }
 };
@@ -44,7 +44,7 @@ class DrawHighscores : public engine::Entity {
       const auto u = static_cast<std::size_t>(i);
       return kPlaceLabels[i] + format_whole(u < st.scores.size() ? st.scores[u] : 0);
     };
-    const int font = flow::font_x_size14;
+    const int font = shared::font_x_size14;
     for (int i = 0; i < kPlaces; ++i) w.draw_text(out, place(i), 220, 100 + 40 * i, font, kTeal);
     for (int i = 0; i < kPlaces; ++i) w.draw_text(out, place(i), 221, 101 + 40 * i, font, kPurple);
     const std::string last = "the last round: " + format_whole(st.highestscore);

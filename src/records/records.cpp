@@ -1,7 +1,7 @@
 #include "records/records.h"
 
 #include "engine/world.h"
-#include "records/kinds.h"
+#include "records/registration.h"
 
 namespace records {
 

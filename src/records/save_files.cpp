@@ -86,7 +86,7 @@ std::vector<std::string_view> lines_of(std::string_view bytes, std::size_t max_l
 }
 
 engine::Storage& storage(engine::World& w) {
-  return *w.services().storage;
+  return w.services().storage();
 }
 
 void ensure_staging(state::GameState& st) {

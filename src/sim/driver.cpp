@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <ostream>
-#include <sstream>
 #include <vector>
 
 #include "engine/json.h"
@@ -51,9 +50,10 @@ Driver::~Driver() = default;
 
 std::optional<std::string> Driver::start() {
   storage_.ensure_directory();
-  engine::Services services{&audio_, &storage_, &messages_, &banner_, &power_};
-  game_ = std::make_unique<flow::Game>(services,
-                                       flow::Game::Options{options_.assets_dir, options_.seed,
+  const engine::Services services =
+      engine::Services().use(audio_).use(storage_).use(messages_).use(banner_).use(power_);
+  game_ = std::make_unique<game::Game>(services,
+                                       game::Game::Options{options_.assets_dir, options_.seed,
                                                            &metrics_});
   if (auto err = game_->load()) return err;
   const int banner_sprite = game_->sprites().id("spr_banner");
@@ -68,32 +68,10 @@ std::optional<std::string> Driver::start() {
 
 bool Driver::error(std::ostream& out, const std::string& what, int line_no) {
   errors_ = true;
-  out << "{\"error\":" << engine::json::quoted(what) << ",\"line\":" << line_no << "}\n";
+  engine::json::Writer j;
+  j.begin_object().key("error").value(what).key("line").value(line_no).end_object();
+  out << j.str() << "\n";
   return true;
-}
-
-bool Driver::press(std::optional<flow::Key> key, std::string_view name, const char* usage,
-                   int line_no, std::ostream& out) {
-  if (!key) return error(out, std::string(usage) + ": unknown name " + std::string(name), line_no);
-  game_->world().step(focus_->press(*key));
-  after_frame(out);
-  return !ended_;
-}
-
-void Driver::answer_focus(std::ostream& out) {
-  const flow::FocusView v = focus_->view();
-  std::string s = "{\"focus\":{\"x\":";
-  engine::json::number(s, v.x);
-  s += ",\"y\":";
-  engine::json::number(s, v.y);
-  s += ",\"kind\":";
-  if (v.reached) {
-    engine::json::string(s, game_->kinds().info(v.reached->kind()).name);
-  } else {
-    s += "null";
-  }
-  s += v.visible ? ",\"visible\":true}}" : ",\"visible\":false}}";
-  out << s << "\n";
 }
 
 void Driver::after_frame(std::ostream& out) {
@@ -105,215 +83,335 @@ void Driver::after_frame(std::ostream& out) {
   }
 }
 
+// One command line as the handlers see it.
+struct Driver::Call {
+  Driver& d;
+  std::string_view line;
+  const std::vector<std::string_view>& words;
+  int line_no;
+  std::ostream& out;
+  std::string_view usage;
+
+  engine::World& world() const { return d.game_->world(); }
+  const engine::KindRegistry& kinds() const { return d.game_->kinds(); }
+  std::size_t size() const { return words.size(); }
+  // The error, and the driver goes on.
+  bool fail(const std::string& what) const { return d.error(out, what, line_no); }
+  bool fail_usage() const { return fail("usage: " + std::string(usage)); }
+  // The answer line: {"<name>":<value>}.
+  bool answer(std::string_view name, const engine::json::Writer& value) const {
+    engine::json::Writer j;
+    j.begin_object().key(name).raw(value.str()).end_object();
+    out << j.str() << "\n";
+    return true;
+  }
+  // A frame ran: report what it ended in; false once the driver ends.
+  bool ran_frame() const {
+    d.after_frame(out);
+    return !d.ended_;
+  }
+};
+
+// The command handlers, one a command, each answering for itself. A handler
+// returns false once the driver is to end.
+struct Driver::Commands {
+  using Call = Driver::Call;
+
+  static bool frames(const Call& c) {
+    long long count = 0;
+    if (!parse_count(c.words[1], count, 100'000'000)) return c.fail_usage();
+    for (long long i = 0; i < count && !c.d.ended_; ++i) {
+      c.world().step();
+      c.d.after_frame(c.out);
+    }
+    return !c.d.ended_;
+  }
+
+  static bool tap_at(const Call& c, double x, double y) {
+    c.d.focus_->pointer_used();
+    c.world().step({{x, y}});
+    return c.ran_frame();
+  }
+
+  static bool tap(const Call& c) {
+    double x = 0, y = 0;
+    if (!parse_double(c.words[1], x) || !parse_double(c.words[2], y)) return c.fail_usage();
+    return tap_at(c, x, y);
+  }
+
+  static bool tapon(const Call& c) {
+    long long index = 0;
+    if (c.size() == 3 && !parse_count(c.words[2], index, 1'000'000)) return c.fail_usage();
+    const engine::KindId kind = c.kinds().id(c.words[1]);
+    if (kind < 0) return c.fail("unknown kind: " + std::string(c.words[1]));
+    std::vector<engine::Entity*> live;
+    for (engine::Entity* e : c.world().all(kind))
+      if (e->visible) live.push_back(e);
+    if (static_cast<std::size_t>(index) >= live.size())
+      return c.fail("no such entity: " + std::string(c.words[1]));
+    const engine::Rect r = c.world().tap_area(*live[static_cast<std::size_t>(index)]);
+    return tap_at(c, r.x + r.w / 2, r.y + r.h / 2);
+  }
+
+  static bool goto_screen(const Call& c) {
+    engine::World& w = c.world();
+    long long id = -1;
+    int target = w.screen_id(c.words[1]);
+    if (target < 0 && parse_count(c.words[1], id, 1'000'000) &&
+        id < static_cast<long long>(w.screen_count()))
+      target = static_cast<int>(id);
+    if (target < 0) return c.fail("no such screen: " + std::string(c.words[1]));
+    w.goto_screen(target);
+    return c.ran_frame();
+  }
+
+  static bool spawn(const Call& c) {
+    double x = 0, y = 0;
+    if (!parse_double(c.words[2], x) || !parse_double(c.words[3], y)) return c.fail_usage();
+    if (c.kinds().id(c.words[1]) < 0) return c.fail("unknown kind: " + std::string(c.words[1]));
+    c.world().create(c.words[1], x, y);
+    return c.ran_frame();
+  }
+
+  static bool wipe(const Call& c) {
+    for (std::string_view k : kBlockKinds) {
+      const engine::KindId id = c.kinds().id(k);
+      if (id < 0) continue;
+      for (engine::Entity* e : c.world().all(id)) c.world().discard(*e);
+    }
+    return true;
+  }
+
+  static bool set(const Call& c) {
+    double v = 0;
+    // The game's numbers are whole numbers of modest size; far larger ones
+    // could only make it convert out of range.
+    if (!parse_double(c.words[2], v) || std::fabs(v) > 2147483647.0) return c.fail_usage();
+    double* f = c.d.game_->state().number_to_set(c.words[1]);
+    if (!f) return c.fail("unknown field: " + std::string(c.words[1]));
+    *f = v;
+    return true;
+  }
+
+  static bool get(const Call& c) {
+    state::GameState& st = c.d.game_->state();
+    engine::json::Writer j;
+    j.begin_object().key("get").value(c.words[1]).key("value");
+    if (const double* f = st.number(c.words[1])) {
+      j.value(*f);
+    } else if (const std::string* t = st.text(c.words[1])) {
+      j.value(*t);
+    } else if (state::score_index(c.words[1])) {
+      return c.fail("past the end of the table (" + std::to_string(st.scores.size()) +
+                    " entries): " + std::string(c.words[1]));
+    } else {
+      return c.fail("unknown field: " + std::string(c.words[1]));
+    }
+    c.out << j.end_object().str() << "\n";
+    return true;
+  }
+
+  static bool state(const Call& c) {
+    engine::json::Writer j;
+    j.raw(c.d.game_->state().to_json());
+    return c.answer("state", j);
+  }
+
+  static bool screen(const Call& c) {
+    const engine::World& w = c.world();
+    engine::json::Writer j;
+    j.begin_object()
+        .key("id")
+        .value(w.current_screen())
+        .key("name")
+        .value(w.current_screen_name())
+        .key("frame")
+        .value(static_cast<long long>(w.frames_run()))
+        .end_object();
+    return c.answer("screen", j);
+  }
+
+  static bool entities(const Call& c) {
+    engine::KindId kind = -1;
+    if (c.size() == 2) {
+      kind = c.kinds().id(c.words[1]);
+      if (kind < 0) return c.fail("unknown kind: " + std::string(c.words[1]));
+    }
+    engine::json::Writer j;
+    j.begin_array();
+    for (engine::Entity* e : kind < 0 ? c.world().all() : c.world().all(kind))
+      j.begin_object()
+          .key("kind")
+          .value(c.kinds().info(e->kind()).name)
+          .key("x")
+          .value(e->x())
+          .key("y")
+          .value(e->y())
+          .key("visible")
+          .value(e->visible)
+          .key("frame")
+          .value(std::floor(e->frame))
+          .end_object();
+    return c.answer("entities", j.end_array());
+  }
+
+  static bool texts(const Call& c) {
+    const auto& fonts = c.d.game_->fonts();
+    engine::json::Writer j;
+    j.begin_array();
+    for (const engine::DrawCmd& t : c.world().last_draw().cmds) {
+      if (t.type != engine::DrawCmd::Type::text) continue;
+      const bool known_font = t.font >= 0 && t.font < int(fonts.size());
+      j.begin_object()
+          .key("text")
+          .value(t.text)
+          .key("x")
+          .value(t.x)
+          .key("y")
+          .value(t.y)
+          .key("font")
+          .value(known_font ? std::string_view(fonts[std::size_t(t.font)].name) : "")
+          .key("colour")
+          .value(t.colour.hex())
+          .key("align")
+          .value(t.align == engine::Align::center ? "center" : "left")
+          .end_object();
+    }
+    return c.answer("texts", j.end_array());
+  }
+
+  static bool messages(const Call& c) {
+    engine::json::Writer j;
+    j.begin_array();
+    for (const std::string& m : c.d.messages_.shown()) j.value(m);
+    return c.answer("messages", j.end_array());
+  }
+
+  static bool sounds(const Call& c) {
+    engine::json::Writer j;
+    j.begin_array();
+    for (const auto& p : c.d.audio_.played())
+      j.begin_object()
+          .key("name")
+          .value(p.name)
+          .key("loop")
+          .value(p.loop)
+          .key("priority")
+          .value(static_cast<long long>(p.priority))
+          .end_object();
+    return c.answer("sounds", j.end_array());
+  }
+
+  static bool banner(const Call& c) {
+    platform::HouseBanner& b = c.d.banner_;
+    const auto size = b.banner_size(0);
+    engine::json::Writer j;
+    j.begin_object()
+        .key("visible")
+        .value(b.visible())
+        .key("x")
+        .value(b.x())
+        .key("y")
+        .value(b.y())
+        .key("width")
+        .value(size.width)
+        .key("height")
+        .value(size.height)
+        .end_object();
+    return c.answer("banner", j);
+  }
+
+  static bool screenshot(const Call& c) {
+    // The path is the rest of the line, so it may hold blanks.
+    std::string path(c.line.substr(static_cast<std::size_t>(c.words[1].data() - c.line.data())));
+    while (!path.empty() && (path.back() == ' ' || path.back() == '\t' || path.back() == '\r'))
+      path.pop_back();
+    Driver& d = c.d;
+    if (!d.screenshots_)
+      d.screenshots_ = std::make_unique<platform::ScreenshotRenderer>(
+          d.game_->sprites(), d.game_->fonts(), d.game_->assets_dir());
+    if (!d.screenshots_->save_png(c.world().last_draw(), path))
+      return c.fail("cannot write screenshot: " + path);
+    engine::json::Writer j;
+    j.value(path);
+    return c.answer("screenshot", j);
+  }
+
+  static bool press(const Call& c, std::optional<flow::Key> key) {
+    if (!key) return c.fail("usage: " + std::string(c.usage) + ": unknown name " +
+                            std::string(c.words[1]));
+    c.world().step(c.d.focus_->press(*key));
+    return c.ran_frame();
+  }
+  static bool key(const Call& c) { return press(c, flow::key_named(c.words[1])); }
+  static bool pad(const Call& c) { return press(c, flow::pad_button_named(c.words[1])); }
+
+  static bool focus(const Call& c) {
+    const flow::FocusView v = c.d.focus_->view();
+    engine::json::Writer j;
+    j.begin_object().key("x").value(v.x).key("y").value(v.y).key("kind");
+    if (v.reached) {
+      j.value(c.kinds().info(v.reached->kind()).name);
+    } else {
+      j.null();
+    }
+    return c.answer("focus", j.key("visible").value(v.visible).end_object());
+  }
+
+  static bool quit(const Call& c) {
+    c.d.ended_ = true;
+    return false;
+  }
+};
+
+namespace {
+
+// Every command: its name, how many words it takes (the name included; max
+// 0 for no limit), its usage line and its handler.
+struct CommandEntry {
+  std::string_view name;
+  std::size_t min_words, max_words;
+  std::string_view usage;
+  bool (*run)(const Driver::Call&);
+};
+
+const CommandEntry kCommands[] = {
+    {"frames", 2, 2, "frames N", Driver::Commands::frames},
+    {"tap", 3, 3, "tap X Y", Driver::Commands::tap},
+    {"tapon", 2, 3, "tapon KIND [I]", Driver::Commands::tapon},
+    {"goto", 2, 2, "goto SCREEN", Driver::Commands::goto_screen},
+    {"spawn", 4, 4, "spawn KIND X Y", Driver::Commands::spawn},
+    {"wipe", 1, 1, "wipe", Driver::Commands::wipe},
+    {"set", 3, 3, "set FIELD VALUE (a number within +-2147483647)", Driver::Commands::set},
+    {"get", 2, 2, "get FIELD", Driver::Commands::get},
+    {"state", 1, 1, "state", Driver::Commands::state},
+    {"screen", 1, 1, "screen", Driver::Commands::screen},
+    {"entities", 1, 2, "entities [KIND]", Driver::Commands::entities},
+    {"texts", 1, 1, "texts", Driver::Commands::texts},
+    {"messages", 1, 1, "messages", Driver::Commands::messages},
+    {"sounds", 1, 1, "sounds", Driver::Commands::sounds},
+    {"banner", 1, 1, "banner", Driver::Commands::banner},
+    {"screenshot", 2, 0, "screenshot PATH", Driver::Commands::screenshot},
+    {"key", 2, 2, "key NAME", Driver::Commands::key},
+    {"pad", 2, 2, "pad BUTTON", Driver::Commands::pad},
+    {"focus", 1, 1, "focus", Driver::Commands::focus},
+    {"quit", 1, 0, "quit", Driver::Commands::quit},
+};
+
+}  // namespace
+
 bool Driver::run_line(std::string_view line, int line_no, std::ostream& out) {
   if (ended_) return false;
   const auto words = split(line);
   if (words.empty() || words[0].starts_with("#")) return true;
-  engine::World& w = game_->world();
-  state::GameState& st = game_->state();
-  const std::string_view cmd = words[0];
-  const std::size_t n = words.size();
-  auto want = [&](std::size_t lo, std::size_t hi) { return n >= lo && n <= hi; };
-
-  if (cmd == "frames") {
-    long long count = 0;
-    if (!want(2, 2) || !parse_count(words[1], count, 100'000'000))
-      return error(out, "usage: frames N", line_no);
-    for (long long i = 0; i < count && !ended_; ++i) {
-      w.step();
-      after_frame(out);
-    }
-  } else if (cmd == "tap") {
-    double x = 0, y = 0;
-    if (!want(3, 3) || !parse_double(words[1], x) || !parse_double(words[2], y))
-      return error(out, "usage: tap X Y", line_no);
-    focus_->pointer_used();
-    w.step({{x, y}});
-    after_frame(out);
-  } else if (cmd == "tapon") {
-    long long index = 0;
-    if (!want(2, 3) || (n == 3 && !parse_count(words[2], index, 1'000'000)))
-      return error(out, "usage: tapon KIND [I]", line_no);
-    const engine::KindId kind = game_->kinds().id(words[1]);
-    if (kind < 0) return error(out, "unknown kind: " + std::string(words[1]), line_no);
-    std::vector<engine::Entity*> live;
-    for (engine::Entity* e : w.all(kind))
-      if (e->visible) live.push_back(e);
-    if (static_cast<std::size_t>(index) >= live.size())
-      return error(out, "no such entity: " + std::string(words[1]), line_no);
-    const engine::Entity* e = live[static_cast<std::size_t>(index)];
-    engine::Rect r = e->area();
-    if (r.empty() && e->sprite >= 0) {
-      const auto& s = w.sprites().at(e->sprite);
-      r = {e->x() - s.origin_x, e->y() - s.origin_y, double(s.width), double(s.height)};
-    }
-    if (r.empty()) r = {e->x(), e->y(), 0, 0};
-    focus_->pointer_used();
-    w.step({{r.x + r.w / 2, r.y + r.h / 2}});
-    after_frame(out);
-  } else if (cmd == "goto") {
-    if (!want(2, 2)) return error(out, "usage: goto SCREEN", line_no);
-    long long id = -1;
-    int target = w.screen_id(words[1]);
-    if (target < 0 && parse_count(words[1], id, 1'000'000) &&
-        id < static_cast<long long>(w.screen_count()))
-      target = static_cast<int>(id);
-    if (target < 0) return error(out, "no such screen: " + std::string(words[1]), line_no);
-    w.goto_screen(target);
-    after_frame(out);
-  } else if (cmd == "spawn") {
-    double x = 0, y = 0;
-    if (!want(4, 4) || !parse_double(words[2], x) || !parse_double(words[3], y))
-      return error(out, "usage: spawn KIND X Y", line_no);
-    if (game_->kinds().id(words[1]) < 0)
-      return error(out, "unknown kind: " + std::string(words[1]), line_no);
-    w.create(words[1], x, y);
-    after_frame(out);
-  } else if (cmd == "wipe") {
-    if (!want(1, 1)) return error(out, "usage: wipe", line_no);
-    for (std::string_view k : kBlockKinds) {
-      const engine::KindId id = game_->kinds().id(k);
-      if (id < 0) continue;
-      for (engine::Entity* e : w.all(id)) w.discard(*e);
-    }
-  } else if (cmd == "set") {
-    double v = 0;
-    // The game's numbers are whole numbers of modest size; far larger ones
-    // could only make it convert out of range.
-    if (!want(3, 3) || !parse_double(words[2], v) || std::fabs(v) > 2147483647.0)
-      return error(out, "usage: set FIELD VALUE (a number within +-2147483647)", line_no);
-    double* f = st.number(words[1]);
-    if (!f) return error(out, "unknown field: " + std::string(words[1]), line_no);
-    *f = v;
-  } else if (cmd == "get") {
-    if (!want(2, 2)) return error(out, "usage: get FIELD", line_no);
-    std::string value;
-    if (double* f = st.number(words[1])) {
-      engine::json::number(value, *f);
-    } else if (std::string* t = st.text(words[1])) {
-      engine::json::string(value, *t);
-    } else {
-      return error(out, "unknown field: " + std::string(words[1]), line_no);
-    }
-    out << "{\"get\":" << engine::json::quoted(words[1]) << ",\"value\":" << value << "}\n";
-  } else if (cmd == "state") {
-    if (!want(1, 1)) return error(out, "usage: state", line_no);
-    out << "{\"state\":" << st.to_json() << "}\n";
-  } else if (cmd == "screen") {
-    if (!want(1, 1)) return error(out, "usage: screen", line_no);
-    out << "{\"screen\":{\"id\":" << w.current_screen()
-        << ",\"name\":" << engine::json::quoted(w.current_screen_name())
-        << ",\"frame\":" << w.frames_run() << "}}\n";
-  } else if (cmd == "entities") {
-    if (!want(1, 2)) return error(out, "usage: entities [KIND]", line_no);
-    engine::KindId kind = -1;
-    if (n == 2) {
-      kind = game_->kinds().id(words[1]);
-      if (kind < 0) return error(out, "unknown kind: " + std::string(words[1]), line_no);
-    }
-    std::string s = "{\"entities\":[";
-    bool first = true;
-    for (engine::Entity* e : kind < 0 ? w.all() : w.all(kind)) {
-      if (!first) s += ',';
-      first = false;
-      s += "{\"kind\":";
-      engine::json::string(s, game_->kinds().info(e->kind()).name);
-      s += ",\"x\":";
-      engine::json::number(s, e->x());
-      s += ",\"y\":";
-      engine::json::number(s, e->y());
-      s += e->visible ? ",\"visible\":true" : ",\"visible\":false";
-      s += ",\"frame\":";
-      engine::json::number(s, std::floor(e->frame));
-      s += '}';
-    }
-    out << s << "]}\n";
-  } else if (cmd == "texts") {
-    if (!want(1, 1)) return error(out, "usage: texts", line_no);
-    std::string s = "{\"texts\":[";
-    bool first = true;
-    for (const engine::DrawCmd& c : w.last_draw().cmds) {
-      if (c.type != engine::DrawCmd::Type::text) continue;
-      if (!first) s += ',';
-      first = false;
-      s += "{\"text\":";
-      engine::json::string(s, c.text);
-      s += ",\"x\":";
-      engine::json::number(s, c.x);
-      s += ",\"y\":";
-      engine::json::number(s, c.y);
-      s += ",\"font\":";
-      const auto& fonts = game_->fonts();
-      engine::json::string(
-          s, c.font >= 0 && c.font < int(fonts.size()) ? fonts[std::size_t(c.font)].name : "");
-      s += ",\"colour\":";
-      engine::json::string(s, c.colour.hex());
-      s += c.align == engine::Align::center ? ",\"align\":\"center\"}" : ",\"align\":\"left\"}";
-    }
-    out << s << "]}\n";
-  } else if (cmd == "messages") {
-    if (!want(1, 1)) return error(out, "usage: messages", line_no);
-    std::string s = "{\"messages\":[";
-    for (std::size_t i = 0; i < messages_.shown().size(); ++i) {
-      if (i) s += ',';
-      engine::json::string(s, messages_.shown()[i]);
-    }
-    out << s << "]}\n";
-  } else if (cmd == "sounds") {
-    if (!want(1, 1)) return error(out, "usage: sounds", line_no);
-    std::string s = "{\"sounds\":[";
-    bool first = true;
-    for (const auto& p : audio_.played()) {
-      if (!first) s += ',';
-      first = false;
-      s += "{\"name\":";
-      engine::json::string(s, p.name);
-      s += p.loop ? ",\"loop\":true" : ",\"loop\":false";
-      s += ",\"priority\":" + std::to_string(p.priority) + "}";
-    }
-    out << s << "]}\n";
-  } else if (cmd == "banner") {
-    if (!want(1, 1)) return error(out, "usage: banner", line_no);
-    const auto size = banner_.banner_size(0);
-    std::string s = "{\"banner\":{\"visible\":";
-    s += banner_.visible() ? "true" : "false";
-    s += ",\"x\":";
-    engine::json::number(s, banner_.x());
-    s += ",\"y\":";
-    engine::json::number(s, banner_.y());
-    s += ",\"width\":";
-    engine::json::number(s, size.width);
-    s += ",\"height\":";
-    engine::json::number(s, size.height);
-    out << s << "}}\n";
-  } else if (cmd == "screenshot") {
-    if (n < 2) return error(out, "usage: screenshot PATH", line_no);
-    // The path is the rest of the line, so it may hold blanks.
-    std::string path(line.substr(static_cast<std::size_t>(words[1].data() - line.data())));
-    while (!path.empty() && (path.back() == ' ' || path.back() == '\t' || path.back() == '\r'))
-      path.pop_back();
-    if (!screenshots_)
-      screenshots_ = std::make_unique<platform::ScreenshotRenderer>(
-          game_->sprites(), game_->fonts(), game_->assets_dir());
-    if (!screenshots_->save_png(w.last_draw(), path))
-      return error(out, "cannot write screenshot: " + path, line_no);
-    out << "{\"screenshot\":" << engine::json::quoted(path) << "}\n";
-  } else if (cmd == "key") {
-    if (!want(2, 2)) return error(out, "usage: key NAME", line_no);
-    return press(flow::key_named(words[1]), words[1], "usage: key NAME", line_no, out);
-  } else if (cmd == "pad") {
-    if (!want(2, 2)) return error(out, "usage: pad BUTTON", line_no);
-    return press(flow::pad_button_named(words[1]), words[1], "usage: pad BUTTON", line_no, out);
-  } else if (cmd == "focus") {
-    if (!want(1, 1)) return error(out, "usage: focus", line_no);
-    answer_focus(out);
-  } else if (cmd == "quit") {
-    ended_ = true;
-    return false;
-  } else {
-    return error(out, "unknown command: " + std::string(cmd), line_no);
+  for (const CommandEntry& c : kCommands) {
+    if (c.name != words[0]) continue;
+    const Call call{*this, line, words, line_no, out, c.usage};
+    const std::size_t n = words.size();
+    if (n < c.min_words || (c.max_words && n > c.max_words)) return call.fail_usage();
+    return c.run(call);
   }
-  return !ended_;
+  return error(out, "unknown command: " + std::string(words[0]), line_no);
 }
 
 }  // namespace sim

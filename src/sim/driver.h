@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "flow/focus.h"
-#include "flow/game.h"
+#include "game/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
 #include "platform/headless/recorders.h"
@@ -36,19 +36,18 @@ class Driver {
   bool run_line(std::string_view line, int line_no, std::ostream& out);
   int exit_status() const { return errors_ ? 1 : 0; }
 
-  flow::Game& game() { return *game_; }
+  game::Game& game() { return *game_; }
   platform::RecordingAudio& audio() { return audio_; }
   platform::RecordingMessageBox& messages() { return messages_; }
   platform::HouseBanner& banner() { return banner_; }
   platform::FileStorage& storage() { return storage_; }
 
+ // The command handlers and what they are given (driver.cpp).
+  struct Call;
+  struct Commands;
+
  private:
   void after_frame(std::ostream& out);
-  // key NAME, pad BUTTON: one frame with that key pressed.
-  bool press(std::optional<flow::Key> key, std::string_view name, const char* usage, int line_no,
-             std::ostream& out);
-  // focus: where the keyboard focus stands.
-  void answer_focus(std::ostream& out);
   bool error(std::ostream& out, const std::string& what, int line_no);
 
   Options options_;
@@ -58,7 +57,7 @@ class Driver {
   platform::HouseBanner banner_;
   platform::FileStorage storage_;
   platform::TtfMetrics metrics_;
-  std::unique_ptr<flow::Game> game_;
+  std::unique_ptr<game::Game> game_;
   std::unique_ptr<flow::Focus> focus_;
   std::unique_ptr<platform::ScreenshotRenderer> screenshots_;
   bool errors_ = false;

@@ -254,4 +254,14 @@ Rows with_draw(const Rows& rows, const std::string& draw) {
   return out;
 }
 
+Rows as_bricks(const Rows& rows, const std::string& blocks) {
+  Rows out = rows;
+  for (std::string& row : out) {
+    for (char& ch : row) {
+      if (ch != kEmpty && blocks.find(ch) != std::string::npos) ch = kBrick;
+    }
+  }
+  return out;
+}
+
 }  // namespace solve

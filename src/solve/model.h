@@ -108,5 +108,8 @@ std::vector<std::string> all_draws(const Rows& rows);
 // The layout with each spawner replaced by the tile it drew (the tile then
 // falls from the spawner's cell like any other).
 Rows with_draw(const Rows& rows, const std::string& draw);
+// The layout with every block whose character is among `blocks` turned into
+// a brick: a level that teaches a block should not clear without it.
+Rows as_bricks(const Rows& rows, const std::string& blocks);
 
 }  // namespace solve

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <unordered_set>
 
+#include "solve/rng.h"
+
 namespace solve {
 
 namespace {
@@ -25,18 +27,6 @@ int lonely_tiles(const Board& b) {
   }
   return n;
 }
-
-// splitmix64: small, fast and the same everywhere.
-struct Rng {
-  std::uint64_t s;
-  std::uint64_t next() {
-    std::uint64_t z = (s += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-  }
-  std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
-};
 
 class Search {
  public:
@@ -199,6 +189,39 @@ FirstMoves winning_first_moves(const Board& start, const SearchLimits& limits) {
     } else if (r.outcome == Outcome::gave_up) {
       ++res.unknown;
     }
+  }
+  return res;
+}
+
+Traps traps_along(const Board& start, const std::vector<Move>& line,
+                  const SearchLimits& limits) {
+  Traps res;
+  Board b = start;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const Move on_line = line[i];
+    Board after_line = b;
+    after_line.apply(on_line);
+    const std::vector<Move> moves = b.distinct_moves();
+    // The line's own tap keeps the clear; a trap is a board where no other does.
+    int others = 0;
+    bool unknown = false;
+    for (const Move& m : moves) {
+      Board next = b;
+      next.apply(m);
+      if (next == after_line) continue;
+      if (obviously_lost(next)) continue;
+      const SearchResult r = find_clear(next, limits);
+      if (r.outcome == Outcome::solved) {
+        ++others;
+        break;
+      }
+      unknown = unknown || r.outcome == Outcome::gave_up;
+    }
+    if (others == 0 && unknown) ++res.unknown;
+    if (others == 0 && !unknown && moves.size() > 1) {
+      res.steps.push_back({static_cast<int>(i), static_cast<int>(moves.size()), on_line});
+    }
+    b = after_line;
   }
   return res;
 }

@@ -54,4 +54,19 @@ struct FirstMoves {
 };
 FirstMoves winning_first_moves(const Board& start, const SearchLimits& limits = {});
 
+// Traps along a clearing line: the boards on it where more than one distinct
+// tap is open and exactly one of them keeps a clear possible.
+struct TrapStep {
+  int step = 0;   // taps played before the board
+  int moves = 0;  // distinct taps open there
+  Move tap;       // the one that keeps the clear
+};
+struct Traps {
+  std::vector<TrapStep> steps;
+  int unknown = 0;  // boards on the line where a search gave up
+};
+// The line must clear the board.
+Traps traps_along(const Board& start, const std::vector<Move>& line,
+                  const SearchLimits& limits = {});
+
 }  // namespace solve

@@ -1,6 +1,7 @@
 #include "state/game_state.h"
 
 #include <charconv>
+#include <type_traits>
 
 #include "engine/json.h"
 #include "engine/world.h"
@@ -104,24 +105,52 @@ std::string* GameState::factline(int k) {
   }
 }
 
-double* GameState::number(std::string_view name) {
-  for (const auto& f : kNumbers)
-    if (name == f.name) return &(this->*f.member);
+std::optional<std::size_t> score_index(std::string_view name) {
   int k = 0;
-  if (name.starts_with("achievement") && parse_index(name.substr(11), k) && k >= 1 && k <= 21)
-    return &achievement[k];
   if (name.starts_with("scores[") && name.ends_with("]") &&
-      parse_index(name.substr(7, name.size() - 8), k) && k >= 0 && k < 1000) {
-    if (scores.size() <= static_cast<std::size_t>(k))
-      scores.resize(static_cast<std::size_t>(k) + 1, 0);
-    return &scores[static_cast<std::size_t>(k)];
-  }
-  return nullptr;
+      parse_index(name.substr(7, name.size() - 8), k) && k >= 0 && k < 1000)
+    return static_cast<std::size_t>(k);
+  return std::nullopt;
 }
 
-std::string* GameState::text(std::string_view name) {
-  if (name.starts_with("factline") && name.size() == 9) return factline(name[8] - '0');
-  return nullptr;
+namespace {
+
+enum class Scores { read, write };
+
+// The field a name stands for, in a record that may be const.
+template <class Record>
+auto* number_in(Record& st, std::string_view name, Scores access) {
+  using Number = std::conditional_t<std::is_const_v<Record>, const double, double>;
+  for (const auto& f : kNumbers)
+    if (name == f.name) return static_cast<Number*>(&(st.*f.member));
+  int k = 0;
+  if (name.starts_with("achievement") && parse_index(name.substr(11), k) && k >= 1 && k <= 21)
+    return static_cast<Number*>(&st.achievement[k]);
+  if (const std::optional<std::size_t> entry = score_index(name)) {
+    const std::size_t i = *entry;
+    if constexpr (!std::is_const_v<Record>) {
+      if (access == Scores::write && st.scores.size() <= i) st.scores.resize(i + 1, 0);
+    }
+    if (i < st.scores.size()) return static_cast<Number*>(&st.scores[i]);
+  }
+  return static_cast<Number*>(nullptr);
+}
+
+}  // namespace
+
+const double* GameState::number(std::string_view name) const {
+  return number_in(*this, name, Scores::read);
+}
+
+double* GameState::number_to_set(std::string_view name) {
+  return number_in(*this, name, Scores::write);
+}
+
+const std::string* GameState::text(std::string_view name) const {
+  if (!name.starts_with("factline") || name.size() != 9) return nullptr;
+  const std::string* lines[] = {&factline1, &factline2, &factline3, &factline4, &factline5};
+  const int k = name[8] - '1';
+  return k >= 0 && k < 5 ? lines[k] : nullptr;
 }
 
 std::string GameState::to_json() const {
@@ -170,7 +199,7 @@ std::string GameState::to_json() const {
 }
 
 GameState& of(engine::World& w) {
-  return w.user<GameState>();
+  return w.record<GameState>();
 }
 
 }  // namespace state

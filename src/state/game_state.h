@@ -1,7 +1,11 @@
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/game_record.h"
 
 namespace engine {
 class World;
@@ -11,7 +15,7 @@ namespace state {
 
 // The one record of run-wide and persistent values, shared by every entity
 // of every screen. Handlers read and write its fields by name.
-struct GameState {
+struct GameState : engine::GameRecord {
   // Run and score
   double currentscore = 0;
   double highestscore = 0;
@@ -57,12 +61,18 @@ struct GameState {
   std::string* factline(int k);  // k = 1 to 5
 
   // By-name access for the driver and tests. Names: every number field,
-  // "achievement1".."achievement21", "scores[i]".
-  double* number(std::string_view name);
-  std::string* text(std::string_view name);
+  // "achievement1".."achievement21", "scores[i]". A read changes nothing:
+  // an index past the table is no field. A write to scores[i] (i < 1000)
+  // past the table grows it with zeros.
+  const double* number(std::string_view name) const;
+  double* number_to_set(std::string_view name);
+  const std::string* text(std::string_view name) const;
   // Every field by its own name, as one JSON object.
   std::string to_json() const;
 };
+
+// The entry that a name "scores[i]" (0 <= i < 1000) stands for.
+std::optional<std::size_t> score_index(std::string_view name);
 
 // The record behind a running world.
 GameState& of(engine::World& w);

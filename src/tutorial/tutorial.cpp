@@ -1,7 +1,7 @@
 #include "tutorial/tutorial.h"
 
 #include "engine/world.h"
-#include "flow/screens.h"
+#include "shared/screens.h"
 #include "state/game_state.h"
 
 namespace tutorial {
@@ -48,7 +48,7 @@ class TutNextLvl1 : public engine::Entity {
   void on_created(World& w) override {
     state::of(w).gameinplay = 0;
     set_restart_visible(w, false);
-    if (w.current_screen_name() == flow::level_screen_name(kRestartLevel))
+    if (w.current_screen_name() == shared::level_screen_name(kRestartLevel))
       set_restart_visible(w, true);
     w.create("tutorial_draw", 0, 0);
   }
@@ -67,13 +67,13 @@ class TutNextLvl1 : public engine::Entity {
 class TutorialDraw : public engine::Entity {
  public:
   void on_draw(World& w, engine::DrawList& out) override {
-    const int level = flow::current_level(w);
+    const int level = shared::current_level(w);
     const Page* page = page_for(level);
     if (!page) return;
-    text(w, out, page->heading, kHeadingY, flow::font_x_size40);
+    text(w, out, page->heading, kHeadingY, shared::font_x_size40);
     const auto ys = slot_ys(level);
     for (std::size_t k = 0; k < 5; ++k)
-      if (!page->body[k].empty()) text(w, out, page->body[k], ys[k], flow::font_x_size14);
+      if (!page->body[k].empty()) text(w, out, page->body[k], ys[k], shared::font_x_size14);
   }
 
  private:

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/kinds.h"
+#include "engine/kind_registry.h"
 
 namespace engine {
 class World;

@@ -69,7 +69,7 @@ class Fixture : public ::testing::Test {
     kinds.add<Chain>({.name = "chain", .sprite = "box", .board = true, .solid = true});
     kinds.add<Probe>({.name = "cell", .sprite = "box", .board = true, .solid = true});
     world = std::make_unique<World>(
-        kinds, sprites, engine::Services{&audio, nullptr, &box, &banner, &power}, random);
+        kinds, sprites, engine::Services().use(audio).use(box).use(banner).use(power), random);
     world->set_board_grid(0, 0, 60);
     g_log.clear();
   }

@@ -6,7 +6,7 @@
 
 #include "engine/world.h"
 #include "facts/facts.h"
-#include "flow/screens.h"
+#include "shared/screens.h"
 #include "support/menu.h"
 #include "support/sim.h"
 
@@ -25,7 +25,7 @@ TEST(FactScreen, EachPickShowsTheFactDrawnAndFiftyOneKeepsFactZero) {
   Sim s;
   ASSERT_EQ(s.start_error(), "");
   s.run("goto room_fact");
-  const auto& table = facts::table();
+  const auto& table = s.driver().game().facts();
   std::set<int> seen;
   for (int i = 0; i < 3000 && (seen.size() < 52); ++i) {
     // The draw the next pick will make, read from a copy of the stream.
@@ -69,7 +69,7 @@ TEST(FactScreen, DrawsFourWhiteCopiesThenMagentaAndNothingForBlankLines) {
       EXPECT_EQ(drawn[i].text, lines[k]);
       EXPECT_EQ(drawn[i].x, c.x);
       EXPECT_EQ(drawn[i].y, 240 + 40 * k + c.dy);
-      EXPECT_EQ(drawn[i].font, flow::font_x_size18);
+      EXPECT_EQ(drawn[i].font, shared::font_x_size18);
       EXPECT_EQ(drawn[i].colour, engine::Colour::rgb(c.colour));
       EXPECT_EQ(drawn[i].align, engine::Align::center);
     }
@@ -78,7 +78,7 @@ TEST(FactScreen, DrawsFourWhiteCopiesThenMagentaAndNothingForBlankLines) {
 // Frame 0 until 25 frames after creation, frame 1 until 50, frame 2 from
 // then; a tap in frame 50 does nothing, one in frame 51 leads on.
 TEST(FactScreen, ContinueUnlocksAtFrameFiftyOneAndLeadsToNextlevel) {
-  for (int nextlevel : {flow::level_screen_id(1), flow::kGameWon, flow::level_screen_id(23)}) {
+  for (int nextlevel : {shared::level_screen_id(1), shared::kGameWon, shared::level_screen_id(23)}) {
     Sim s;
     s.run("goto room_fact");
     s.st().nextlevel = nextlevel;
@@ -103,7 +103,7 @@ TEST(FactScreen, ContinueUnlocksAtFrameFiftyOneAndLeadsToNextlevel) {
     s.run("tapon ad_close");  // no lock again: a second transition, same target
     EXPECT_EQ(s.count("t_checker_end"), 2);
     s.run("frames 13");
-    EXPECT_EQ(s.world().current_screen(), flow::kFactScreen);
+    EXPECT_EQ(s.world().current_screen(), shared::kFactScreen);
     s.run("frames 1");
     EXPECT_EQ(s.world().current_screen(), nextlevel);
   }
@@ -150,10 +150,10 @@ TEST(FactScreen, BannerShowsCentredAtTheBottomAndHidesOnEveryRoadOut) {
 TEST(FactScreen, BannerIsPlacedByTheSizesTheServiceReports) {
   menu_support::GameOn g({800, 480}, {320, 50});
   ASSERT_EQ(g.load_error, "");
-  g.world().goto_screen(flow::kFactScreen);
+  g.world().goto_screen(shared::kFactScreen);
   EXPECT_EQ(g.st().ad_x, 240);
   EXPECT_EQ(g.st().ad_y, 430);
-  g.world().goto_screen(flow::kMenu);
+  g.world().goto_screen(shared::kMenu);
   EXPECT_EQ(g.banner.calls, (std::vector<std::string>{"show 0 240 430", "hide 0"}));
 }
 

@@ -17,8 +17,9 @@
 namespace {
 
 TEST(FactFile, ShippedFileHasFiftyOneFactsOfTheGivenForm) {
-  ASSERT_EQ(facts::load_facts(TUVIS_SOURCE_DIR "/assets"), std::nullopt);
-  const auto& table = facts::table();
+  const auto loaded = facts::load_facts(TUVIS_SOURCE_DIR "/assets");
+  ASSERT_TRUE(std::holds_alternative<std::vector<facts::Fact>>(loaded));
+  const auto& table = std::get<std::vector<facts::Fact>>(loaded);
   ASSERT_EQ(table.size(), 51u);
   std::map<int, int> by_length;  // statement lines -> facts
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -111,12 +112,11 @@ TEST(FactFile, BadFilesAreRefusedWithFileAndLine) {
   }
 }
 
-TEST(FactFile, MissingFileIsNamedAndKeepsTheLoadedTable) {
-  ASSERT_EQ(facts::load_facts(TUVIS_SOURCE_DIR "/assets"), std::nullopt);
-  const auto err = facts::load_facts("/nonexistent/assets");
+TEST(FactFile, MissingFileIsNamed) {
+  const auto loaded = facts::load_facts("/nonexistent/assets");
+  const std::string* err = std::get_if<std::string>(&loaded);
   ASSERT_TRUE(err);
   EXPECT_NE(err->find("/nonexistent/assets/facts/facts.txt"), std::string::npos) << *err;
-  EXPECT_EQ(facts::table().size(), 51u);
 }
 
 }  // namespace
@@ -132,9 +132,10 @@ facts::LineWidth fact_font_width(platform::TtfMetrics& metrics) {
 TEST(FactFile, EveryShippedLineFitsTheBoxInPixels) {
   platform::TtfMetrics metrics(TUVIS_SOURCE_DIR "/assets");
   const facts::LineWidth width = fact_font_width(metrics);
-  ASSERT_EQ(facts::load_facts(TUVIS_SOURCE_DIR "/assets", width), std::nullopt);
+  const auto loaded = facts::load_facts(TUVIS_SOURCE_DIR "/assets", width);
+  ASSERT_TRUE(std::holds_alternative<std::vector<facts::Fact>>(loaded));
   double widest = 0;
-  for (const facts::Fact& f : facts::table())
+  for (const facts::Fact& f : std::get<std::vector<facts::Fact>>(loaded))
     for (const std::string& line : f.lines) widest = std::max(widest, width(line));
   EXPECT_GT(widest, 250) << "the font was not measured";
   EXPECT_LE(widest + facts::kOutlineWidth, facts::kFactBoxInnerWidth);

@@ -161,11 +161,47 @@ TEST(Keys, RingHidesOnATapAndShowsOnTheNextKeyWithoutMoving) {
   const Where at = focus(s);
   EXPECT_TRUE(at.visible);
   EXPECT_EQ(at.kind, "menu_gotolevel");
-  // The ring is drawn by the game, so it is in the screenshot's draw list.
-  int fills = 0;
-  for (const engine::DrawCmd& c : s.world().last_draw().cmds)
-    fills += c.type == engine::DrawCmd::Type::fill;
-  EXPECT_EQ(fills, 8);
+  // The ring is drawn by the game (the browser's too), so it is in the
+  // frame's draw list, round the button.
+  auto ring = [&] {
+    engine::Rect box{1e9, 1e9, 0, 0};
+    double x1 = -1e9, y1 = -1e9;
+    for (const engine::DrawCmd& c : s.world().last_draw().cmds)
+      if (c.type == engine::DrawCmd::Type::fill) {
+        box.x = std::min(box.x, c.x);
+        box.y = std::min(box.y, c.y);
+        x1 = std::max(x1, c.x + c.w);
+        y1 = std::max(y1, c.y + c.h);
+      }
+    box.w = x1 - box.x;
+    box.h = y1 - box.y;
+    return box;
+  };
+  const engine::Rect button = s.first("menu_gotolevel")->area();
+  const engine::Rect drawn = ring();
+  EXPECT_LT(drawn.x, button.x);
+  EXPECT_GT(drawn.x + drawn.w, button.x + button.w);
+  EXPECT_LT(drawn.y, button.y);
+  EXPECT_GT(drawn.y + drawn.h, button.y + button.h);
+  EXPECT_LT(drawn.w, button.w + 20);
+  s.run("tap 5 5");
+  EXPECT_LT(ring().w, 0) << "a hidden ring draws nothing";
+}
+
+TEST(Keys, TheRingGoesUnderATransition) {
+  Sim s;
+  s.run("frames 20\nkey Down\nkey Return\nframes 5");  // Play: the screen closes
+  const engine::KindInfo& wipe = s.world().kinds().info(s.world().kinds().id("t_checker_end"));
+  const int wipe_sprite = s.world().sprites().id(wipe.sprite);
+  const auto& cmds = s.world().last_draw().cmds;
+  std::size_t first_fill = cmds.size(), wipe_at = cmds.size();
+  for (std::size_t i = 0; i < cmds.size(); ++i) {
+    if (cmds[i].type == engine::DrawCmd::Type::fill) first_fill = std::min(first_fill, i);
+    if (cmds[i].type == engine::DrawCmd::Type::sprite && cmds[i].sprite == wipe_sprite)
+      wipe_at = std::min(wipe_at, i);
+  }
+  ASSERT_LT(wipe_at, cmds.size()) << "no transition on screen";
+  EXPECT_LT(first_fill, wipe_at);
 }
 
 TEST(Keys, BoardEdgesLeadToTheLevelsButtons) {

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "engine/world.h"
-#include "flow/screens.h"
+#include "shared/screens.h"
 #include "support/sim.h"
 
 namespace {
@@ -30,7 +30,7 @@ TEST(Menu, EnteringStartsAFreshRun) {
   s.run("goto room_menu");
   EXPECT_EQ(s.st().currentscore, 0);
   EXPECT_EQ(s.st().highestscore, 0);
-  EXPECT_EQ(s.st().nextlevel, flow::level_screen_id(1));
+  EXPECT_EQ(s.st().nextlevel, shared::level_screen_id(1));
   EXPECT_EQ(s.st().highestlevelplayed, 0) << "no highest-level file";
 }
 
@@ -38,8 +38,8 @@ TEST(Menu, SwitchesPowerSavingOffOnEveryEntry) {
   menu_support::GameOn g;
   ASSERT_EQ(g.load_error, "");
   EXPECT_EQ(g.power.calls(), 1);
-  g.world().goto_screen(flow::kFactScreen);
-  g.world().goto_screen(flow::kMenu);
+  g.world().goto_screen(shared::kFactScreen);
+  g.world().goto_screen(shared::kMenu);
   EXPECT_EQ(g.power.calls(), 2);
 }
 
@@ -49,14 +49,14 @@ TEST(Menu, ButtonsCloseTheScreenTowardsTheirTarget) {
     int target;
   };
   for (const Case c :
-       {Case{"menu_gotogame", flow::kFactScreen}, Case{"menu_gotolevel", flow::kLevelSelect},
-        Case{"menu_gotoscores", flow::kHighscore}}) {
+       {Case{"menu_gotogame", shared::kFactScreen}, Case{"menu_gotolevel", shared::kLevelSelect},
+        Case{"menu_gotoscores", shared::kHighscore}}) {
     Sim s;
     s.run(std::string("tapon ") + c.button);
     EXPECT_EQ(s.count("t_checker_end"), 1) << c.button;
     EXPECT_EQ(s.st().nextscreen, c.target) << c.button;
     s.run("frames 14");
-    EXPECT_EQ(s.world().current_screen(), flow::kMenu) << c.button;
+    EXPECT_EQ(s.world().current_screen(), shared::kMenu) << c.button;
     s.run("frames 1");
     EXPECT_EQ(s.world().current_screen(), c.target) << c.button;
   }
@@ -70,7 +70,7 @@ TEST(Menu, EveryTapOnPlayApplaudsAndTheLastButtonTappedWins) {
   EXPECT_FALSE(last.loop);
   EXPECT_EQ(last.priority, 0);
   s.run("tapon menu_gotoscores\nframes 10");  // the first transition is at 15
-  EXPECT_EQ(s.world().current_screen(), flow::kHighscore);
+  EXPECT_EQ(s.world().current_screen(), shared::kHighscore);
   EXPECT_EQ(plays(s, "sound_applause"), 2);
 }
 

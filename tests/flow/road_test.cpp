@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/world.h"
-#include "flow/screens.h"
+#include "shared/screens.h"
 #include "support/sim.h"
 
 namespace {
@@ -98,7 +98,7 @@ TEST(Road, FromLaunchThroughTheTutorialLevelsAndTheFactScreen) {
   clear_board(s);
   s.run("tapon continue_after_lvl\nframes 75");
   ASSERT_EQ(s.screen(), "room_fact");
-  EXPECT_EQ(s.st().nextlevel, flow::level_screen_id(4));
+  EXPECT_EQ(s.st().nextlevel, shared::level_screen_id(4));
   s.run("frames 51\ntapon ad_close\nframes 15");
   ASSERT_EQ(s.screen(), "room_game_level_4");
   expect_overlay(s, 4);

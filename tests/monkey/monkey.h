@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/world.h"
-#include "flow/screens.h"
+#include "shared/screens.h"
 #include "sim/driver.h"
 #include "state/game_state.h"
 
@@ -160,10 +160,10 @@ class Checker {
     } else {
       matched_ok = dm >= 0 && dm <= static_cast<double>(before.tiles.size());
       // Start-up on the menu loads the counter from the achievements file.
-      if (after.screen == flow::kMenu) matched_ok = dm == 0 || file_slot14() == after.matched;
+      if (after.screen == shared::kMenu) matched_ok = dm == 0 || file_slot14() == after.matched;
       // A full restart starts from a fresh record.
       if (info.restarted) matched_ok = after.matched == 0 || file_slot14() == after.matched;
-      if (info.by_goto) matched_ok = dm == 0 || (after.screen == flow::kMenu && file_slot14() == after.matched);
+      if (info.by_goto) matched_ok = dm == 0 || (after.screen == shared::kMenu && file_slot14() == after.matched);
     }
     if (!matched_ok)
       fail("matched50000ach went " + num(before.matched) + " -> " + num(after.matched) + " with " +
@@ -173,7 +173,7 @@ class Checker {
     const double gained = entered ? dm : removed;
     const double ds = after.currentscore - before.currentscore;
     bool score_ok = ds == gained;
-    if (entered && after.screen == flow::kMenu && after.currentscore == 0) score_ok = true;
+    if (entered && after.screen == shared::kMenu && after.currentscore == 0) score_ok = true;
     if (entered && !info.by_goto && after.screen == before.screen && level_after > 0) {
       // A restart from the dialog: free (to 0) on level 1, else paid.
       const double cost = 5.0 * level_after;
@@ -182,14 +182,14 @@ class Checker {
           after.currentscore == before.currentscore + gained - cost)
         score_ok = true;
     }
-    if (entered && !info.by_goto && after.screen == flow::kHighscore && level_before > 0 &&
+    if (entered && !info.by_goto && after.screen == shared::kHighscore && level_before > 0 &&
         after.currentscore == after.highestscore)
       score_ok = true;  // the end of a run
-    if (before.screen == flow::kLevelSelect)
+    if (before.screen == shared::kLevelSelect)
       for (double choice : {before.leveltogoto, after.leveltogoto})
         if (auto start = level_select_score(static_cast<int>(choice)); start && after.currentscore == *start)
           score_ok = true;
-    if (info.by_goto && after.screen != flow::kMenu) score_ok = ds == 0;
+    if (info.by_goto && after.screen != shared::kMenu) score_ok = ds == 0;
     if (!score_ok)
       fail("currentscore went " + num(before.currentscore) + " -> " + num(after.currentscore) +
            " on screen " + std::to_string(before.screen) + " -> " + std::to_string(after.screen) +
@@ -204,8 +204,8 @@ class Checker {
 
  private:
   int level_of(int screen) const {
-    if (screen < flow::level_screen_id(1) || screen >= kScreenCount) return 0;
-    return screen - flow::level_screen_id(0);
+    if (screen < shared::level_screen_id(1) || screen >= kScreenCount) return 0;
+    return screen - shared::level_screen_id(0);
   }
 
   // Line 14 of the achievements file as a number, NaN when unreadable.
@@ -263,12 +263,12 @@ struct Report {
 
 inline std::string screen_name(int id) {
   switch (id) {
-    case flow::kMenu: return "menu";
-    case flow::kFactScreen: return "fact";
-    case flow::kLevelSelect: return "level select";
-    case flow::kHighscore: return "high scores";
-    case flow::kAchievements: return "achievements";
-    case flow::kGameWon: return "game won";
+    case shared::kMenu: return "menu";
+    case shared::kFactScreen: return "fact";
+    case shared::kLevelSelect: return "level select";
+    case shared::kHighscore: return "high scores";
+    case shared::kAchievements: return "achievements";
+    case shared::kGameWon: return "game won";
     default: return "level " + std::to_string(id - 5);
   }
 }

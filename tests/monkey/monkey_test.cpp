@@ -56,7 +56,7 @@ TEST(MonkeyPlay, KeepsTheGameConsistentOnEveryScreen) {
   int screens_seen = 0, levels_by_play = 0;
   for (int i = 0; i < monkey::kScreenCount; ++i) {
     if (all.frames_on[std::size_t(i)] > 0) ++screens_seen;
-    if (i >= flow::level_screen_id(1) && all.entered_by_play[std::size_t(i)] > 0) ++levels_by_play;
+    if (i >= shared::level_screen_id(1) && all.entered_by_play[std::size_t(i)] > 0) ++levels_by_play;
   }
   std::cout << "monkey: " << all.frames << " frames, " << all.commands << " commands, "
             << all.drivers << " launches, " << all.restarts << " full restarts, "
@@ -66,8 +66,8 @@ TEST(MonkeyPlay, KeepsTheGameConsistentOnEveryScreen) {
   EXPECT_GE(all.frames, total);
   for (const std::string& v : all.violations) ADD_FAILURE() << v;
   // Idling on the menu proves nothing: the monkey must get into the game.
-  EXPECT_LT(all.frames_on[flow::kMenu], all.frames / 2) << table;
-  EXPECT_GT(all.entered_by_play[flow::kFactScreen], 0) << table;
+  EXPECT_LT(all.frames_on[shared::kMenu], all.frames / 2) << table;
+  EXPECT_GT(all.entered_by_play[shared::kFactScreen], 0) << table;
   EXPECT_GT(levels_by_play, 0) << table;
   EXPECT_GT(all.tiles_removed, 0) << table;
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/progress.h"
-#include "flow/screens.h"
+#include "shared/screens.h"
 #include "progress/progress.h"
 
 namespace {
@@ -39,7 +39,7 @@ TEST_P(Routing, PraiseThenTheRightScreenAfterSeventyFiveFrames) {
   EXPECT_EQ(s.text_or_empty(220, 400), c.level >= 76 ? "Nice!" : "");
 
   s.run("frames " + std::to_string(kSwitchFrame - 1));
-  EXPECT_EQ(s.screen(), flow::level_screen_id(c.level)) << "switched too early";
+  EXPECT_EQ(s.screen(), shared::level_screen_id(c.level)) << "switched too early";
   s.run("frames 1");
   EXPECT_EQ(s.screen(), c.screen);
   EXPECT_EQ(s.st().nextlevel, c.nextlevel < 0 ? 77 : c.nextlevel);
@@ -59,12 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Routing, EveryPlayedLevelLeadsToTheNextOrTheEnd) {
   for (int n = 1; n <= 74; ++n) {
     const progress::Route r = progress::route_after(n);
-    const int next = flow::level_screen_id(n + 1);
+    const int next = shared::level_screen_id(n + 1);
     if (r.nextscreen == next) {
       EXPECT_FALSE(r.nextlevel) << n;
       EXPECT_TRUE(n <= 20 && n % 3 != 0) << n;
     } else {
-      EXPECT_EQ(r.nextscreen, flow::kFactScreen) << n;
+      EXPECT_EQ(r.nextscreen, shared::kFactScreen) << n;
       EXPECT_EQ(r.nextlevel, next) << n;
     }
   }
@@ -93,7 +93,7 @@ TEST(Completion, ReplayedLowerLevelLeavesTheHighestAlone) {
       "goto room_game_level_12\nset highestlevelplayed 30\nspawn continue_after_lvl 220 600\n"
       "tapon continue_after_lvl\nframes 80");
   EXPECT_EQ(s.st().highestlevelplayed, 30);
-  EXPECT_EQ(s.screen(), flow::kFactScreen);
+  EXPECT_EQ(s.screen(), shared::kFactScreen);
 }
 
 TEST(Completion, TapIsTakenOnAFrozenBoard) {
@@ -125,10 +125,10 @@ TEST(Completion, SecondContinueButtonCountsAgainAndTheScreenSwitchesOnce) {
   // The first completion switches 75 frames after the first tap; the
   // second one goes with the screen it stood in.
   s.run("frames 64");
-  EXPECT_EQ(s.screen(), flow::level_screen_id(8));
+  EXPECT_EQ(s.screen(), shared::level_screen_id(8));
   const auto entered = s.first("game_computer")->serial();
   s.run("frames 100");
-  EXPECT_EQ(s.screen(), flow::level_screen_id(8));
+  EXPECT_EQ(s.screen(), shared::level_screen_id(8));
   EXPECT_EQ(s.first("game_computer")->serial(), entered) << "level 8 entered twice";
 }
 
@@ -144,7 +144,7 @@ TEST(Completion, ClearedBoardBringsTheContinueButton) {
   EXPECT_EQ(s.count("restartlevel"), 0);
   EXPECT_EQ(s.text_or_empty(220, 400), "Awesome!");
   s.run("tapon continue_after_lvl\nframes 75");
-  EXPECT_EQ(s.screen(), flow::level_screen_id(6));
+  EXPECT_EQ(s.screen(), shared::level_screen_id(6));
 }
 
 TEST(Completion, NewHighestLevelIsWrittenAtTheTapAndAReplayWritesNothing) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/progress.h"
-#include "flow/screens.h"
+#include "shared/screens.h"
 #include "progress/progress.h"
 
 namespace {
@@ -10,7 +10,7 @@ using progress_test::Sim;
 
 void enter_level_select(Sim& s, int highest) {
   s.run("set highestlevelplayed " + std::to_string(highest) + "\ngoto " +
-        std::to_string(flow::kLevelSelect) + "\nframes 1");
+        std::to_string(shared::kLevelSelect) + "\nframes 1");
 }
 
 void tap_times(Sim& s, const char* kind, int n) {
@@ -32,7 +32,7 @@ TEST(LevelSelect, ScreenShowsItsTextsAndTheChoice) {
   const auto number = s.text_at(220, 440);
   ASSERT_TRUE(number);
   EXPECT_EQ(number->text, "10");
-  EXPECT_EQ(number->font, flow::font_x_size40);
+  EXPECT_EQ(number->font, shared::font_x_size40);
   EXPECT_EQ(number->colour, engine::Colour::rgb(0xFF00FF));
 }
 
@@ -45,9 +45,9 @@ TEST(LevelSelect, NothingCompletedOffersOnlyLevelOne) {
   s.run("tapon levelselect_minus");
   EXPECT_EQ(s.st().leveltogoto, 1);
   s.run("tapon lvlsel_play\nframes 14");
-  EXPECT_EQ(s.screen(), flow::kLevelSelect);
+  EXPECT_EQ(s.screen(), shared::kLevelSelect);
   s.run("frames 1");
-  EXPECT_EQ(s.screen(), flow::level_screen_id(1));
+  EXPECT_EQ(s.screen(), shared::level_screen_id(1));
   EXPECT_EQ(s.st().currentscore, 0);
 }
 
@@ -82,7 +82,7 @@ TEST(LevelSelect, ChosenLevelStartsWithItsScore) {
     s.run("tapon lvlsel_play");
     EXPECT_EQ(s.st().currentscore, score) << level;
     s.run("frames 15");
-    EXPECT_EQ(s.screen(), flow::level_screen_id(level));
+    EXPECT_EQ(s.screen(), shared::level_screen_id(level));
   }
 }
 

@@ -3,7 +3,7 @@
 #include <tuple>
 
 #include "../support/progress.h"
-#include "flow/screens.h"
+#include "shared/screens.h"
 #include "progress/progress.h"
 
 namespace {
@@ -62,13 +62,13 @@ TEST_P(Dialog, SaysWhatYesDoes) {
   const auto controller = s.first("game_computer")->serial();
   s.run("tapon restartyes");
   if (c.restarts) {
-    EXPECT_EQ(s.screen(), flow::level_screen_id(c.level));
+    EXPECT_EQ(s.screen(), shared::level_screen_id(c.level));
     EXPECT_NE(s.first("game_computer")->serial(), controller) << "level not entered anew";
     EXPECT_EQ(s.count("restartyesno") + s.count("restarttext") + s.count("restartyes") +
                   s.count("restartno"),
               0);
   } else {
-    EXPECT_EQ(s.screen(), flow::kHighscore);
+    EXPECT_EQ(s.screen(), shared::kHighscore);
   }
   EXPECT_EQ(s.st().currentscore, c.after);
 }
@@ -99,7 +99,7 @@ TEST(RestartYes, EndOfRunEntersTheBestScoreOfTheRun) {
   s.run("set highestscore 120");
   open_dialog(s, 9, 20);
   s.run("tapon restartyes");
-  EXPECT_EQ(s.screen(), flow::kHighscore);
+  EXPECT_EQ(s.screen(), shared::kHighscore);
   EXPECT_EQ(s.st().currentscore, 120);
   EXPECT_EQ(s.st().highestscore, 120);
 }
@@ -158,7 +158,7 @@ TEST(RestartYes, WithoutALevelControllerStillAnswers) {
   s.run("tapon restartno\nframes 30");
   EXPECT_EQ(s.count("restartyesno"), 0);
   s.run("tapon restartlevel\ntapon restartyes");
-  EXPECT_EQ(s.screen(), flow::kHighscore);
+  EXPECT_EQ(s.screen(), shared::kHighscore);
 }
 
 // Only a paid restart feeds the restart achievements; the free one and the

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/screens.h"
+#include "shared/screens.h"
 #include "records/records.h"
 #include "records/save_files.h"
 #include "support/sim.h"
@@ -36,7 +36,7 @@ class Game {
 
   // A board cleared on level n, then its continue button tapped.
   void clear(int n) {
-    s_.run("goto " + flow::level_screen_name(n));
+    s_.run("goto " + shared::level_screen_name(n));
     records::script_achievement_level_clear(s_.world());
     st().norestart10 += 1;
     st().norestart25 += 1;
@@ -46,7 +46,7 @@ class Game {
     for (int n = from; n <= to; ++n) clear(n);
   }
   void paid_restart(int n) {
-    s_.run("goto " + flow::level_screen_name(n));
+    s_.run("goto " + shared::level_screen_name(n));
     records::script_achievement_paid_restart(s_.world());
   }
   // The message boxes shown since start-up.
@@ -189,7 +189,7 @@ TEST(Achievements, StreakAnnouncedOnce) {
   const std::size_t before = s.driver().messages().shown().size();
   EXPECT_EQ(s.st().norestart10, 11);
   for (int n = 11; n <= 20; ++n) {
-    s.run("goto " + flow::level_screen_name(n));
+    s.run("goto " + shared::level_screen_name(n));
     records::script_achievement_level_clear(s.world());
     s.st().norestart10 += 1;
   }
@@ -336,7 +336,7 @@ TEST(Achievements, Screen) {
 
   Sim& s = g.sim();
   s.run("goto room_achievements\nframes 3");
-  ASSERT_EQ(s.world().current_screen(), flow::kAchievements);
+  ASSERT_EQ(s.world().current_screen(), shared::kAchievements);
   std::vector<engine::DrawCmd> labels;
   for (const engine::DrawCmd& c : s.world().last_draw().cmds)
     if (c.type == engine::DrawCmd::Type::text) labels.push_back(c);
@@ -349,7 +349,7 @@ TEST(Achievements, Screen) {
     EXPECT_EQ(c.y, 116 + 48 * r);
     EXPECT_EQ(c.colour.hex(), "#FF00FF");
     EXPECT_EQ(c.align, engine::Align::left);
-    EXPECT_EQ(c.font, flow::font_x_size14);
+    EXPECT_EQ(c.font, shared::font_x_size14);
     ASSERT_EQ(s.count(kRows[r].kind), 1);
     const engine::Entity* e = s.first(kRows[r].kind);
     EXPECT_EQ(e->frame, lit[r]);

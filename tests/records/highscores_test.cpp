@@ -4,7 +4,7 @@
 #include <fstream>
 #include <vector>
 
-#include "flow/screens.h"
+#include "shared/screens.h"
 #include "records/records.h"
 #include "records/save_files.h"
 #include "support/records.h"
@@ -99,7 +99,7 @@ std::vector<Text> texts(Sim& s) {
   std::vector<Text> out;
   for (const engine::DrawCmd& c : s.world().last_draw().cmds)
     if (c.type == engine::DrawCmd::Type::text) {
-      EXPECT_EQ(c.font, flow::font_x_size14);
+      EXPECT_EQ(c.font, shared::font_x_size14);
       EXPECT_EQ(c.align, engine::Align::center);
       out.push_back({c.text, c.x, c.y, c.colour.hex()});
     }
@@ -114,7 +114,7 @@ TEST(Highscores, Screen) {
   s.st().currentscore = 3;
   s.run("goto room_game_highscore\nframes 1");
   ASSERT_EQ(s.screen(), "room_game_highscore");
-  EXPECT_EQ(s.world().current_screen(), flow::kHighscore);
+  EXPECT_EQ(s.world().current_screen(), shared::kHighscore);
   // The opening transition comes first, over everything.
   ASSERT_FALSE(s.world().all().empty());
   EXPECT_EQ(s.world().all().front()->kind(), s.world().kinds().id("t_checker_start"));

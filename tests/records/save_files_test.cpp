@@ -355,7 +355,7 @@ TEST(SaveFiles, GigabyteFileOnDisk) {
 
   MiniWorld m;
   platform::FileStorage files(dir.path().string());
-  m.world.services().storage = &files;
+  m.world.services().use(files);
   records::script_achievement_load(m.world);
   EXPECT_EQ(loaded(m), defaults_but({{1, 4}, {2, 5}, {3, 6}}));
   EXPECT_EQ(m.st.acharray.at(1).at(3), "6");
@@ -366,7 +366,7 @@ TEST(SaveFiles, GigabyteFileOnDisk) {
 double load_value(const std::string& dir, int file) {
   MiniWorld m;
   platform::FileStorage fs(dir);
-  m.world.services().storage = &fs;
+  m.world.services().use(fs);
   m.st.scores.assign(11, -1);
   m.st.highestlevelplayed = -1;
   m.st.achievement[1] = -1;
@@ -400,7 +400,7 @@ TEST(SaveFiles, KillDuringSaveLeavesOldOrNew) {
   double save_us = 1000;
   for (int i = 0; i < 3; ++i) {
     MiniWorld m;
-    m.world.services().storage = &fs;
+    m.world.services().use(fs);
     const auto t0 = std::chrono::steady_clock::now();
     save_all(m, 0);
     const auto t1 = std::chrono::steady_clock::now();
@@ -416,7 +416,7 @@ TEST(SaveFiles, KillDuringSaveLeavesOldOrNew) {
     if (pid == 0) {
       MiniWorld m;
       platform::FileStorage child(d);
-      m.world.services().storage = &child;
+      m.world.services().use(child);
       for (int j = 0;; j = (j + 1) % 100000) save_all(m, round * 100000.0 + j);
     }
     ::usleep(useconds_t(delay_us(rng)));

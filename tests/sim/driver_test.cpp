@@ -85,6 +85,8 @@ TEST(Driver, BadLinesAnswerAnErrorAndChangeNothing) {
       "set currentscore 1e300",
       "get",
       "get nosuch",
+      "get scores[40]",  // past the table: a read must not grow it
+      "get scores[1000]",
       "entities nosuch",
       "screenshot",
       "screenshot /nonexistent/dir/x.png",

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "solve/model.h"
 #include "solve/script.h"
 #include "support/levels.h"
 
@@ -100,6 +101,40 @@ TEST(Search, PlayoutsAreRepeatableAndBounded) {
   // One right first move of four, and more to get right after it.
   EXPECT_GT(a.share(), 0.05);
   EXPECT_LT(a.share(), 0.25);
+}
+
+TEST(Search, FindsTrapsAlongTheClear) {
+  // The trap's first board has one right tap of four; the rest of its clear
+  // leaves a choice or a single tap. Two separate pairs hold no trap.
+  const solve::Board b = trap();
+  const solve::Traps t = solve::traps_along(b, solve::find_clear(b).moves);
+  ASSERT_FALSE(t.steps.empty());
+  EXPECT_EQ(t.steps[0].step, 0);
+  EXPECT_EQ(t.steps[0].moves, 4);
+  EXPECT_EQ(b.at(t.steps[0].tap.c, t.steps[0].tap.r), 'C');
+  EXPECT_EQ(t.unknown, 0);
+  const solve::Board pairs = board({"AA.BB.."});
+  EXPECT_TRUE(solve::traps_along(pairs, solve::find_clear(pairs).moves).steps.empty());
+}
+
+TEST(Search, TeachingBoardsNeedTheirBlock) {
+  // A lone C that only the bomb takes, and a column that only the pushed
+  // block lets down: as bricks, neither board clears.
+  const struct {
+    solve::Rows rows;
+    const char* blocks;
+  } cases[] = {
+      {layout({"AACb..."}), "b"},
+      {layout({".A.....", ".<A....", "###...."}), "<>v"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.blocks);
+    EXPECT_EQ(solve::find_clear(solve::Board::from_rows(k.rows).value()).outcome,
+              solve::Outcome::solved);
+    const solve::Rows bricked = solve::as_bricks(k.rows, k.blocks);
+    EXPECT_EQ(solve::find_clear(solve::Board::from_rows(bricked).value()).outcome,
+              solve::Outcome::unsolvable);
+  }
 }
 
 TEST(Script, PlaysTheClearWithSettleTimeAndLaysSpawnerBoards) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/game.h"
+#include "game/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/headless/recorders.h"
 #include "support/sim.h"
@@ -33,9 +33,9 @@ class GameOn {
  public:
   explicit GameOn(engine::Size area = {440, 800}, engine::Size banner_size = {320, 50})
       : banner(area, banner_size), storage_(temp_.path().string()) {
-    game_ = std::make_unique<flow::Game>(
-        engine::Services{&audio, &storage_, &messages, &this->banner, &power},
-        flow::Game::Options{TUVIS_SOURCE_DIR "/assets", 5});
+    game_ = std::make_unique<game::Game>(
+        engine::Services().use(audio).use(storage_).use(messages).use(this->banner).use(power),
+        game::Game::Options{TUVIS_SOURCE_DIR "/assets", 5});
     if (auto err = game_->load())
       load_error = *err;
     else
@@ -53,7 +53,7 @@ class GameOn {
  private:
   testing_support::TempDir temp_;
   platform::FileStorage storage_;
-  std::unique_ptr<flow::Game> game_;
+  std::unique_ptr<game::Game> game_;
 };
 
 }  // namespace menu_support

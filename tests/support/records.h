@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/kinds.h"
+#include "engine/kind_registry.h"
 #include "engine/random.h"
 #include "engine/services.h"
 #include "engine/sprites.h"
@@ -41,12 +41,9 @@ class MemoryStorage : public engine::Storage {
 };
 
 struct MiniWorld {
-  MiniWorld() : world(kinds, sprites, services(), random) { world.set_user(&st); }
+  MiniWorld() : world(kinds, sprites, services(), random) { world.set_record(st); }
   engine::Services services() {
-    engine::Services s;
-    s.storage = &storage;
-    s.message_box = &boxes;
-    return s;
+    return engine::Services().use(storage).use(boxes);
   }
 
   engine::KindRegistry kinds;

@@ -215,5 +215,55 @@ class Clashes(unittest.TestCase):
         self.assertEqual(self.pal.groups(3, "AB"), [])
 
 
+class TheTiles(unittest.TestCase):
+    """What the level design leans on: the kinds of nearly every board stay
+    apart, and each family can add one kind to them."""
+
+    def test_the_five_common_kinds_never_clash(self):
+        self.assertEqual(palette.board_problems("ABCDE"), [])
+
+    def test_one_kind_of_each_family_joins_the_common_five(self):
+        families = ("FM", "HQ", "GIJKLNOP")
+        for pick in itertools.product(*families):
+            with self.subTest(kinds="ABCDE" + "".join(pick)):
+                self.assertEqual(palette.board_problems("ABCDE" + "".join(pick)), [])
+        self.assertTrue(palette.board_problems("ABCDEFM"))
+        self.assertIn("ABCDEFGH", palette.groups(8, "ABCDE"))
+
+    def test_main_colours_are_read_off_the_committed_sprites(self):
+        # a tile redrawn without rerunning the check would show up here
+        sys.path.insert(0, os.path.join(ROOT, "tools", "make-art"))
+        import tiles
+        for k in palette.KINDS:
+            with self.subTest(kind=k):
+                base = tiles.KINDS[k][0]
+                drawn = tuple(int(base[i:i + 2], 16) for i in (1, 3, 5))
+                self.assertLess(palette.ciede2000(palette.lab(drawn), palette.lab(palette.MAIN[k])), 6)
+
+
+    @unittest.skipUnless(os.environ.get("TUVIS_SIM"), "needs TUVIS_SIM (ctest sets it)")
+    def test_the_game_draws_the_measured_colours(self):
+        # MAIN comes from rsvg-convert; the player sees the game's own SVG
+        # renderer. Lay every kind on a board and read the screenshot.
+        import subprocess
+        with tempfile.TemporaryDirectory() as d:
+            shot = os.path.join(d, "tiles.png")
+            cmds = ["goto room_game_level_5", "frames 60", "wipe"]  # no tutorial page on 5
+            cells = {}
+            for i, k in enumerate(palette.KINDS):
+                c, r = i % 7, 10 - i // 7
+                cells[k] = (10 + 60 * c, 60 + 60 * r)
+                cmds.append("spawn %s %d %d" % ((k,) + cells[k]))
+            cmds += ["frames 2", "screenshot " + shot, "quit"]
+            subprocess.run([os.environ["TUVIS_SIM"], "--save-dir", d], input="\n".join(cmds) + "\n",
+                           text=True, check=True, capture_output=True)
+            with open(shot, "rb") as f:
+                _w, _h, rows = palette.read_png(f.read())
+        for k, (x, y) in cells.items():
+            with self.subTest(kind=k):
+                seen = palette.main_colour([row[x:x + 60] for row in rows[y:y + 60]])
+                self.assertLess(palette.ciede2000(palette.lab(seen), palette.lab(palette.MAIN[k])), 1.0)
+
+
 if __name__ == "__main__":
     unittest.main()

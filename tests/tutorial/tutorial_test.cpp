@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/world.h"
-#include "flow/screens.h"
+#include "shared/screens.h"
 #include "support/sim.h"
 
 namespace {
@@ -49,7 +49,7 @@ std::vector<Line> page_drawn(const engine::World& w) {
 }
 
 TEST(Tutorial, EachLevelDrawsItsPageWordForWord) {
-  constexpr int H = flow::font_x_size40, B = flow::font_x_size14;
+  constexpr int H = shared::font_x_size40, B = shared::font_x_size14;
   struct Case {
     int level;
     std::vector<Line> page;
@@ -92,7 +92,7 @@ TEST(Tutorial, EachLevelDrawsItsPageWordForWord) {
   };
   for (const Case& c : cases) {
     Sim s;
-    s.run("goto " + flow::level_screen_name(c.level));
+    s.run("goto " + shared::level_screen_name(c.level));
     if (s.count("tutorial_draw") == 0) s.run("spawn tutorial_draw 0 0");  // no overlay there
     s.run("frames 1");
     EXPECT_EQ(page_drawn(s.world()), c.page) << "level " << c.level;
@@ -161,7 +161,7 @@ TEST(Tutorial, LevelThreeBlocksRestartUntilTheFingerGoes) {
 // The level as its file lays it out; the overlay is added where the file
 // has none yet, so the overlay's own rules are tested either way.
 void open_level(Sim& s, int level) {
-  s.run("goto " + flow::level_screen_name(level));
+  s.run("goto " + shared::level_screen_name(level));
   if (s.count("tut_next_lvl1") == 0) {
     if (level == 3) s.run("spawn pointing_finger 300 700");
     s.run("spawn tut_next_lvl1 0 0");

@@ -187,6 +187,23 @@ describe('the web game on a phone', () => {
     await context.close();
   });
 
+  test('on a desktop the keys reach the game: arrows move the ring, Return taps', async () => {
+    const context = await browser.newContext({viewport: {width: 440, height: 800}});
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await waitForGame(page);
+    await waitForScreen(page, 'room_menu');
+    await waitFrames(page, 20);
+    // The first key shows the ring on Play; Down moves it to Go to Level.
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await waitFrames(page, 2);
+    await page.screenshot({path: shots + 'menu-keys.png'});
+    await page.keyboard.press('Enter');
+    await waitForScreen(page, 'room_levelselect');
+    await context.close();
+  });
+
   test('an achievement opens the game\'s message box, which holds the game until OK', async () => {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
@@ -221,7 +238,7 @@ describe('the web game on a phone', () => {
     await touch(page, {x: 220, y: 120});
     await page.waitForTimeout(200);
     assert.notEqual((await inspect(page)).message, null);
-    await touch(page, {x: 220, y: 451});
+    await touch(page, {x: 220, y: 500});  // OK, on the panel's card
     await page.waitForFunction(() => window.tuvis.inspect().message === null);
     await waitFrames(page, 5);
     assert.ok((await inspect(page)).entities.some((e) => e.kind === 'continue_after_lvl'));

@@ -167,6 +167,7 @@ MAKERS = {
     "spr_btn_restartlevel": lambda i, n, w, h: text_button(w, h, "Restart", "coral", size=22),
     "spr_btn_yes": lambda i, n, w, h: text_button(w, h, "Yes", "pink", icon="heart"),
     "spr_btn_no": lambda i, n, w, h: text_button(w, h, "No", "lilac"),
+    "spr_btn_ok": lambda i, n, w, h: text_button(w, h, "OK", "pink", icon="heart"),
     "spr_btn_continue": lambda i, n, w, h: text_button(w, h, "Continue", "pink", icon="play"),
     "spr_btn_nextfact": lambda i, n, w, h: text_button(w, h, "Next Fact", "berry", size=23),
     "spr_ad_exit": lambda i, n, w, h: ad_exit(i),

@@ -13,6 +13,11 @@ DEEP = "#D81B60"      # the theme's deep pink; every transition closes on it
 ROSE = "#FF8FC0"
 BLUSH = "#FFD6E8"
 PLUM = "#5A1046"
+# Behind the game's texts: dark enough that its magenta, red and white
+# words reach 4.5:1 and its teal shadows 3:1 (tests/golden/contrast_test).
+INK_PLATE = "#22061E"
+INK_PLATE_TOP = "#26081F"
+PLATE_RIM = "#FF8FC0"
 CREAM = "#FFF6FA"
 
 
@@ -118,6 +123,16 @@ def heading(doc, text, cx, baseline, size, fill_top="#FF5FAA", fill_bot="#C8106E
     doc.add('<path d="%s" fill="%s"/>' % (d, g))
     # a gloss band on the upper half of the letters
     return f.width(text, size)
+
+
+def ink_plate(doc, x, y, w, h, r=18, rim=PLATE_RIM, shadow=True):
+    """A deep plum plate with a pink rim, the restart dialog's look, for
+    the game's drawn texts to stand on."""
+    if shadow:
+        doc.rect(x + 1, y + 4, w, h, r, fill="#000000", op=0.18)
+    doc.rect(x - 2, y - 2, w + 4, h + 4, r + 2, fill=rim, stroke="#FFD6E8", sw=1.2)
+    g = doc.lin(0, y, 0, y + h, [(0, INK_PLATE_TOP), (1, INK_PLATE)])
+    doc.rect(x + 1.5, y + 1.5, w - 3, h - 3, max(1, r - 1.5), fill=g)
 
 
 def soft_panel(doc, x, y, w, h, r=22, fill="#FFFFFF", op=0.72, edge="#FFB3D4", shadow=True):

@@ -8,7 +8,7 @@ import deco
 import glyphs
 import symbols
 import tiles
-from deco import DEEP, PINK, PLUM, ribbon, sparkle, backdrop, heading, soft_panel
+from deco import DEEP, INK_PLATE, INK_PLATE_TOP, PINK, PLUM, ribbon, sparkle, backdrop, heading, soft_panel, ink_plate
 from svgkit import Doc, darken, lighten, mix, num, poly, heart_path, round_rect_path, circle_path
 
 TAU = 2 * math.pi
@@ -46,8 +46,9 @@ def bg_menu():
 def bg_level():
     doc = Doc(440, 800)
     backdrop(doc, seed=21, sprinkle=14, keep_clear=[(0, 0, 440, 40), (0, 50, 440, 800)])
-    # title strip at the top
-    tg = doc.lin(0, 0, 0, 34, [(0, "#FFFFFF", 0.9), (1, "#FFFFFF", 0.35)])
+    # title strip at the top, deep so that the title stands out
+    tg = doc.lin(0, 0, 0, 34, [(0, INK_PLATE_TOP), (1, INK_PLATE)])
+    doc.path("M0 0H440V30Q220 40 0 30Z", fill="#FF8FC0")
     doc.path("M0 0H440V28Q220 38 0 28Z", fill=tg)
     # the well: a calm, slightly deeper pastel with a soft inner shadow
     doc.rect(4, 54, 432, 672, 18, fill=PLUM, op=0.08)
@@ -72,8 +73,8 @@ def bg_level():
     for x in (4, 430):
         rg = doc.lin(x, 0, x + 6, 0, [(0, "#F7A3C9"), (1, "#F2C0D8")])
         doc.rect(x, 62, 6, 656, 3, fill=rg)
-    # score plaque: soft white pill behind the score line
-    doc.rect(12, 761, 218, 33, 16.5, fill="#FFFFFF", op=0.75, stroke="#F7A8CB", sw=1.5)
+    # score plaque: a deep pill behind the score line
+    ink_plate(doc, 14, 762, 214, 31, 15.5)
     return doc.text()
 
 
@@ -88,8 +89,9 @@ def bg_fact():
         sparkle(doc, x, y, s, col="#FFFFFF")
         sparkle(doc, x, y, s * 0.6, col="#FF9ACD")
     heading(doc, "Did you know?", 220, 200, 40)
-    # the calm card for the fact itself
-    soft_panel(doc, 18, 222, 404, 236, 26, fill="#FFFFFF", op=0.62, edge="#F9B8D6")
+    # the card for the fact itself: deep, so the magenta words and their
+    # white outline both stand out
+    ink_plate(doc, 18, 222, 404, 236, 26)
     # a quiet footer strip where the banner goes
     doc.rect(0, 750, 440, 50, fill="#FFFFFF", op=0.45)
     doc.path("M0 750H440", stroke="#F4A6C8", sw=1.5)
@@ -99,14 +101,13 @@ def bg_fact():
 def bg_levelselect():
     doc = Doc(440, 800)
     backdrop(doc, seed=41, sprinkle=24, keep_clear=[(20, 30, 420, 130), (40, 380, 400, 520)])
-    soft_panel(doc, 30, 32, 380, 96, 26, op=0.7)
-    ribbon(doc, 62, 80, 24, -10)
-    ribbon(doc, 378, 80, 24, 10)
+    ink_plate(doc, 30, 32, 380, 96, 26)
+    ribbon(doc, 30, 80, 22, -10)
+    ribbon(doc, 410, 80, 22, 10)
     # the number display: a round badge behind the level number
-    soft_panel(doc, 40, 384, 360, 136, 30, op=0.6)
-    rg = doc.rad(220, 468, 50, [(0, "#FFFFFF"), (0.8, "#FFF0F7"), (1, "#FFD6E8")])
-    doc.circle(220, 470, 44, fill="#C2407E", op=0.12)
-    doc.circle(220, 468, 42, fill=rg, stroke="#F48DBB", sw=3)
+    ink_plate(doc, 40, 384, 360, 136, 30)
+    doc.circle(220, 470, 44, fill="#000000", op=0.2)
+    doc.circle(220, 468, 42, fill=INK_PLATE, stroke="#FF8FC0", sw=3)
     # a few tuvis waiting in the corners
     place_tile(doc, "A", 12, 740, 0.7, -6)
     place_tile(doc, "B", 52, 752, 0.6, 5)
@@ -130,7 +131,7 @@ def bg_highscore():
         doc.circle(66, y + 1.5, 11, fill=PLUM, op=0.2)
         doc.circle(66, y, 11, fill=col, stroke=darken(col, 0.35), sw=1.5)
         symbols.draw(doc, "star", 66, y + 0.5, 6.2, fill="#FFFFFF", outline=darken(col, 0.35), ow=0.8)
-    soft_panel(doc, 34, 546, 372, 96, 24, op=0.72)
+    soft_panel(doc, 34, 546, 372, 96, 24, op=1.0)
     ribbon(doc, 62, 594, 20, -10)
     ribbon(doc, 378, 594, 20, 10)
     return doc.text()
@@ -145,11 +146,11 @@ def bg_achievements():
     for row in range(13):
         y = 116 + 48 * row
         top = y - 12
-        doc.rect(10, top + 2, 420, 44, 14, fill=PLUM, op=0.06)
-        doc.rect(10, top, 420, 44, 14, fill="#FFFFFF" if row % 2 == 0 else "#FFF0F7", op=0.82,
-                 stroke="#F9BCD8", sw=1.2)
+        doc.rect(10, top + 2, 420, 44, 14, fill="#000000", op=0.12)
+        doc.rect(10, top, 420, 44, 14, fill=INK_PLATE_TOP if row % 2 == 0 else INK_PLATE,
+                 stroke="#FF8FC0", sw=1.4)
         # a soft socket where the sticker sits
-        doc.circle(40, top + 22, 21, fill="#F8D3E4", op=0.7)
+        doc.circle(40, top + 22, 21, fill="#FFD6E8", op=0.9)
     return doc.text()
 
 
@@ -161,16 +162,35 @@ def dialog():
     x, y, w, h = 30, 110, 380, 550
     doc.rect(x + 2, y + 10, w, h, 30, fill="#000000", op=0.25)
     doc.rect(x - 4, y - 4, w + 8, h + 8, 34, fill="#FF8FC0", stroke="#FFD6E8", sw=2)
-    pg = doc.lin(0, y, 0, y + h, [(0, "#4A1744"), (0.5, "#3A1036"), (1, "#2C0A29")])
+    # deep enough that the red "cannot" lines reach 4.5:1
+    pg = doc.lin(0, y, 0, y + h, [(0, INK_PLATE_TOP), (0.5, "#24071F"), (1, INK_PLATE)])
     doc.rect(x + 4, y + 4, w - 8, h - 8, 26, fill=pg)
-    # inner glow along the top
-    gl = doc.lin(0, y + 4, 0, y + 60, [(0, "#FF8FC0", 0.35), (1, "#FF8FC0", 0)])
-    doc.rect(x + 4, y + 4, w - 8, 56, 26, fill=gl)
+    # a faint glow along the top
+    gl = doc.lin(0, y + 4, 0, y + 30, [(0, "#FF8FC0", 0.18), (1, "#FF8FC0", 0)])
+    doc.rect(x + 4, y + 4, w - 8, 26, 26, fill=gl)
     # separators between the text groups
     for yy in (236, 388, 516):
         doc.path("M80 %dH360" % yy, stroke="#FF8FC0", sw=1.5, sop=0.35, extra=' stroke-linecap="round"')
         doc.path(heart_path(220, yy, 5), fill="#FF8FC0", op=0.7)
     ribbon(doc, 220, 102, 22, 0)
+    return doc.text()
+
+
+def panel():
+    """The message panel: the restart dialog's veil, card and ribbon, sized
+    for a few lines and an OK button (platform/sdl/panel.cpp lays them)."""
+    doc = Doc(440, 800)
+    doc.rect(0, 0, 440, 800, fill="#2A0A24", op=0.55)
+    x, y, w, h = 30, 250, 380, 300
+    doc.rect(x + 2, y + 10, w, h, 30, fill="#000000", op=0.25)
+    doc.rect(x - 4, y - 4, w + 8, h + 8, 34, fill="#FF8FC0", stroke="#FFD6E8", sw=2)
+    pg = doc.lin(0, y, 0, y + h, [(0, INK_PLATE_TOP), (0.5, "#24071F"), (1, INK_PLATE)])
+    doc.rect(x + 4, y + 4, w - 8, h - 8, 26, fill=pg)
+    gl = doc.lin(0, y + 4, 0, y + 30, [(0, "#FF8FC0", 0.18), (1, "#FF8FC0", 0)])
+    doc.rect(x + 4, y + 4, w - 8, 26, 26, fill=gl)
+    doc.path("M80 %dH360" % (y + 196), stroke="#FF8FC0", sw=1.5, sop=0.35, extra=' stroke-linecap="round"')
+    doc.path(heart_path(220, y + 196, 5), fill="#FF8FC0", op=0.7)
+    ribbon(doc, 220, y - 8, 22, 0)
     return doc.text()
 
 
@@ -321,7 +341,7 @@ def game_win(i, n):
 def tut_overlay():
     doc = Doc(440, 800)
     # a soft band behind the heading
-    bg = doc.lin(0, 64, 0, 152, [(0, "#FFFFFF", 0), (0.18, "#FFFFFF", 0.85), (0.82, "#FFFFFF", 0.85), (1, "#FFFFFF", 0)])
+    bg = doc.lin(0, 64, 0, 152, [(0, INK_PLATE, 0), (0.12, INK_PLATE, 0.95), (0.88, INK_PLATE, 0.95), (1, INK_PLATE, 0)])
     doc.rect(0, 64, 440, 88, fill=bg)
     doc.path("M40 72H400M40 144H400", stroke="#F48DBB", sw=1.5, sop=0.6, extra=' stroke-dasharray="2 6" stroke-linecap="round"')
     ribbon(doc, 28, 108, 20, -10)
@@ -363,7 +383,8 @@ def tutfrost():
 
 def tut_blackbar():
     doc = Doc(440, 240)
-    g = doc.lin(0, 0, 0, 240, [(0, "#1C0618", 0), (0.08, "#1C0618", 0.7), (0.92, "#1C0618", 0.7), (1, "#1C0618", 0)])
+    # dense enough that the magenta lines reach 4.5:1 over any tile
+    g = doc.lin(0, 0, 0, 240, [(0, "#1C0618", 0), (0.06, "#1C0618", 0.94), (0.94, "#1C0618", 0.94), (1, "#1C0618", 0)])
     doc.rect(0, 0, 440, 240, fill=g)
     doc.path("M30 14H410M30 226H410", stroke="#FF8FC0", sw=1.5, sop=0.55, extra=' stroke-linecap="round"')
     return doc.text()
@@ -464,6 +485,7 @@ MAKERS = {
     "bg_highscore": lambda i, n, w, h: bg_highscore(),
     "bg_achievements": lambda i, n, w, h: bg_achievements(),
     "spr_dialog": lambda i, n, w, h: dialog(),
+    "spr_panel": lambda i, n, w, h: panel(),
     "spr_header": lambda i, n, w, h: header(i, n),
     "spr_tagline": lambda i, n, w, h: tagline(i, n),
     "spr_tagline2": lambda i, n, w, h: tagline2(i, n),

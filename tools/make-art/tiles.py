@@ -8,26 +8,31 @@ from svgkit import Doc, darken, lighten, mix, num, round_rect_path, poly, circle
 INK = "#3B1030"      # deep plum used for eyes and dark lines
 BLUSH = "#FF6FA8"
 
-# kind: (base colour, symbol, face?)  Base colours follow the burst colours;
-# kinds that share a colour have clearly different symbols.
+# kind: (base colour, symbol, face?)
+# The colours are chosen for boards, not one by one: A-E stand on nearly every
+# board, so they are far apart, also to colour-blind eyes. The other kinds come
+# in three families, one kind of each may join A-E: greens (F, M), teals (H, Q)
+# and blues and violets (G, I, J, K, L, N, O, P). Kinds of one family look alike
+# and never share a board. palette.py measures all this from the drawn tiles;
+# rerun it after touching a colour.
 KINDS = {
-    "A": ("#80FFFF", "circle", True),
-    "B": ("#FF8080", "heart", True),
-    "C": ("#FFFF80", "star", True),
-    "D": ("#FF80FF", "ribbon", False),
-    "E": ("#7AF2F2", "triangle", True),
-    "F": ("#80FF80", "clover", False),
-    "G": ("#8080C0", "cloud", True),
-    "H": ("#800080", "moon", False),
-    "I": ("#00F080", "cross", True),
-    "J": ("#0080FF", "drop", True),
-    "K": ("#FF8AF6", "flower", True),
-    "L": ("#F47CFF", "diamond", True),
-    "M": ("#86F286", "bell", True),
-    "N": ("#1A78F0", "bolt", False),
-    "O": ("#FF80EC", "crown", False),
-    "P": ("#8000FF", "square", True),
-    "Q": ("#7CF57C", "note", False),
+    "A": ("#42F8C4", "circle", True),
+    "B": ("#FE997F", "heart", True),
+    "C": ("#FFE633", "star", True),
+    "D": ("#FB1987", "ribbon", False),
+    "E": ("#F9B6F4", "triangle", True),
+    "F": ("#60A800", "clover", False),
+    "G": ("#5B93EE", "cloud", True),
+    "H": ("#01938F", "moon", False),
+    "I": ("#8A6BFB", "cross", True),
+    "J": ("#7A7AD5", "drop", True),
+    "K": ("#9666FC", "flower", True),
+    "L": ("#777FFA", "diamond", True),
+    "M": ("#57A611", "bell", True),
+    "N": ("#4784DD", "bolt", False),
+    "O": ("#6876FB", "crown", False),
+    "P": ("#6E8EF5", "square", True),
+    "Q": ("#1D9387", "note", False),
 }
 
 # where a face sits on each symbol (dx, dy in unit box, scale)

@@ -263,6 +263,15 @@ double Painter::text_width(int f, const std::string& s) {
   return w / scale_;
 }
 
+engine::Rect Painter::text_box(const engine::DrawCmd& c) {
+  TTF_Font* font_ptr = font(c.font);
+  int w = 0, h = 0;
+  if (!font_ptr || c.text.empty() || TTF_SizeUTF8(font_ptr, c.text.c_str(), &w, &h) != 0)
+    return {c.x, c.y, 0, 0};
+  const double lw = w / scale_, lh = h / scale_;
+  return {c.align == engine::Align::center ? c.x - lw / 2 : c.x, c.y, lw, lh};
+}
+
 void Painter::text(const std::string& s, double x, double y, int f, engine::Colour c,
                    engine::Align align) {
   if (s.empty() || s.find_first_not_of(' ') == std::string::npos) return;

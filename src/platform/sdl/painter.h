@@ -44,10 +44,13 @@ class Painter {
   void paint_changes(const engine::DrawList& list, const engine::DrawList& before);
   // Width of a text in logical pixels.
   double text_width(int font, const std::string& text);
+  // The logical box a text command paints in.
+  engine::Rect text_box(const engine::DrawCmd& text);
   void fill(double x, double y, double w, double h, engine::Colour c);
   void text(const std::string& s, double x, double y, int font, engine::Colour c,
             engine::Align align);
   void sprite(int sprite, int frame, double x, double y, double alpha = 1);
+  const engine::SpriteBook& sprites() const { return sprites_; }
 
  private:
   SDL_Texture* texture_of(SDL_Surface* surface, bool opaque);

@@ -38,28 +38,66 @@ std::vector<std::string> wrap(std::string_view text, std::size_t width) {
   return lines;
 }
 
+// The card of spr_panel: 380 x 300 at (30, 250), its lines above the
+// divider at y = 446, the OK button below it.
+constexpr double kCardTop = 250, kCardHeight = 300;
+constexpr int kLineFont = 1;  // font_x_size18
+constexpr double kLineGap = 36;
+
 MessagePanel MessagePanel::layout(std::string_view text) {
   MessagePanel p;
-  p.lines = wrap(text, 26);
-  p.height = 150 + 30.0 * p.lines.size();
-  p.top = (kLogicalH - p.height) / 2;
-  p.ok = {150, p.top + p.height - 80, 140, 52};
+  // "Achievement Earned: ..." reads best with its heading on a line of its
+  // own. The game's notices take three lines at most; five fit.
+  const std::size_t colon = text.find(": ");
+  if (colon != std::string_view::npos && colon < 24) {
+    p.lines = {std::string(text.substr(0, colon + 1))};
+    for (std::string& l : wrap(text.substr(colon + 2), 28)) p.lines.push_back(std::move(l));
+  } else {
+    p.lines = wrap(text, 28);
+  }
+  p.top = kCardTop;
+  p.height = kCardHeight;
+  p.ok = {130, p.top + 218, 180, 64};
   return p;
 }
 
-void MessagePanel::paint(Painter& painter, const engine::DrawList& under) const {
-  painter.paint(under);
-  painter.fill(0, 0, kLogicalW, kLogicalH, {40, 0, 30, 140});
-  painter.fill(34, top + 4, 380, height, {80, 0, 60, 90});  // soft shadow
-  painter.fill(30, top, 380, height, {255, 240, 248, 255});
-  painter.fill(30, top, 380, 8, {255, 0, 255, 255});
-  double y = top + 40;
+engine::DrawList MessagePanel::frame(const engine::DrawList& under,
+                                     const engine::SpriteBook& sprites) const {
+  engine::DrawList list = under;
+  auto sprite = [&](const char* name, double x, double y) {
+    const int id = sprites.id(name);
+    if (id < 0) return;
+    const engine::Sprite& s = sprites.at(id);
+    engine::DrawCmd c;
+    c.sprite = id;
+    c.x = x - s.origin_x;
+    c.y = y - s.origin_y;
+    c.w = s.width;
+    c.h = s.height;
+    list.cmds.push_back(c);
+  };
+  sprite("spr_panel", 0, 0);
+  // The lines sit centred in the card's upper part.
+  const double space = 190;
+  double y = top + 8 + (space - kLineGap * static_cast<double>(lines.size())) / 2;
   for (const std::string& l : lines) {
-    painter.text(l, 220, y, 0, {128, 0, 128, 255}, engine::Align::center);
-    y += 30;
+    engine::DrawCmd c;
+    c.type = engine::DrawCmd::Type::text;
+    c.text = l;
+    c.x = kLogicalW / 2;
+    c.y = y;
+    c.font = kLineFont;
+    c.colour = engine::Colour::rgb(0xFFFFFF);
+    c.align = engine::Align::center;
+    list.cmds.push_back(std::move(c));
+    y += kLineGap;
   }
-  painter.fill(ok.x, ok.y, ok.w, ok.h, {255, 0, 255, 255});
-  painter.text("OK", 220, ok.y + 12, 1, {255, 255, 255, 255}, engine::Align::center);
+  sprite("spr_btn_ok", ok.x + ok.w / 2, ok.y + ok.h / 2);
+  return list;
+}
+
+void MessagePanel::paint(Painter& painter, const engine::DrawList& under) const {
+  painter.paint(frame(under, painter.sprites()));
 }
 
 }  // namespace platform

@@ -25,14 +25,17 @@ struct Letterbox {
   }
 };
 
-// The game's own message panel: the text, wrapped, and an OK button, over
-// the frame that was showing when it opened.
+// The game's own message panel, in the restart dialog's look: its veil,
+// card and ribbon, the text wrapped in white, and an OK button, over the
+// frame that was showing when it opened.
 struct MessagePanel {
   std::vector<std::string> lines;
   double top = 0, height = 0;
   engine::Rect ok;
 
   static MessagePanel layout(std::string_view text);
+  // The whole frame with the panel over `under`.
+  engine::DrawList frame(const engine::DrawList& under, const engine::SpriteBook& sprites) const;
   void paint(Painter& painter, const engine::DrawList& under) const;
 };
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
+
 #include "platform/sdl/painter.h"
 
 namespace platform {
@@ -34,6 +36,23 @@ bool ScreenshotRenderer::save_png(const engine::DrawList& list, const std::strin
   impl_->painter->paint(list);
   SDL_RenderPresent(impl_->renderer);
   return IMG_SavePNG(impl_->surface, path.c_str()) == 0;
+}
+
+std::vector<std::uint8_t> ScreenshotRenderer::pixels(const engine::DrawList& list) {
+  if (!impl_->painter) return {};
+  impl_->painter->paint(list);
+  SDL_RenderPresent(impl_->renderer);
+  SDL_Surface* s = impl_->surface;
+  std::vector<std::uint8_t> out(std::size_t(s->w) * std::size_t(s->h) * 4);
+  for (int row = 0; row < s->h; ++row)
+    std::memcpy(out.data() + std::size_t(row) * std::size_t(s->w) * 4,
+                static_cast<const std::uint8_t*>(s->pixels) + row * s->pitch,
+                std::size_t(s->w) * 4);
+  return out;
+}
+
+engine::Rect ScreenshotRenderer::text_box(const engine::DrawCmd& text) {
+  return impl_->painter ? impl_->painter->text_box(text) : engine::Rect{text.x, text.y, 0, 0};
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@ class ScreenshotRenderer {
                      std::string assets_dir);
   ~ScreenshotRenderer();
   bool save_png(const engine::DrawList& list, const std::string& path);
+  // The frame's pixels, RGBA row by row at 440 x 800; empty on failure.
+  std::vector<std::uint8_t> pixels(const engine::DrawList& list);
+  // The box a text command paints in, in logical pixels.
+  engine::Rect text_box(const engine::DrawCmd& text);
 
  private:
   struct Impl;

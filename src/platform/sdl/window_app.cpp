@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "flow/focus.h"
-#include "flow/game.h"
+#include "game/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
 #include "platform/sdl/keys.h"
@@ -251,7 +251,7 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
     window.keys = keys.get();
     PanelMessageBox box(window);
     TtfMetrics metrics(assets_dir);
-    flow::Game game({&audio, &storage, &box, &banner, &power},
+    game::Game game(engine::Services().use(audio).use(storage).use(box).use(banner).use(power),
                     {assets_dir, std::nullopt, &metrics});
     if (auto err = game.load()) {
       std::fprintf(stderr, "tuvis: %s\n", err->c_str());

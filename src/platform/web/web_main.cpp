@@ -15,7 +15,7 @@
 
 #include "engine/json.h"
 #include "flow/focus.h"
-#include "flow/game.h"
+#include "game/game.h"
 #include "platform/common/house_banner.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/mixer_audio.h"
@@ -61,7 +61,7 @@ struct App {
   platform::HouseBanner banner;
   WakeLockPower power;
   QueuedMessageBox box;
-  std::unique_ptr<flow::Game> game;
+  std::unique_ptr<game::Game> game;
   std::unique_ptr<flow::Focus> focus;
   platform::GameKeys keys;
   platform::TtfMetrics metrics{kAssetsDir};
@@ -264,9 +264,10 @@ int main() {
   // Lives as long as the page.
   auto* app = new App(window, renderer);
   the_app = app;
-  app->game = std::make_unique<flow::Game>(
-      engine::Services{&app->audio, &app->storage, &app->box, &app->banner, &app->power},
-      flow::Game::Options{kAssetsDir, std::nullopt, &app->metrics});
+  app->game = std::make_unique<game::Game>(
+      engine::Services().use(app->audio).use(app->storage).use(app->box).use(app->banner).use(
+          app->power),
+      game::Game::Options{kAssetsDir, std::nullopt, &app->metrics});
   if (auto err = app->game->load()) {
     std::fprintf(stderr, "tuvis: %s\n", err->c_str());
     EM_ASM({ Module.tuvisFailed(UTF8ToString($0)); }, err->c_str());

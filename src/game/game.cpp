@@ -1,31 +1,18 @@
-#include "flow/game.h"
+#include "game/game.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "board/board.h"
+#include "engine/files.h"
 #include "facts/facts.h"
 #include "flow/menu.h"
-#include "flow/screens.h"
+#include "shared/screens.h"
 #include "flow/transitions.h"
 #include "progress/progress.h"
 #include "records/records.h"
 #include "tutorial/tutorial.h"
 
-namespace flow {
-
-std::optional<std::string> read_text_file(const std::string& path, std::size_t max_bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string out;
-  char buf[8192];
-  while (out.size() < max_bytes &&
-         in.read(buf, static_cast<std::streamsize>(std::min(sizeof buf, max_bytes - out.size())))
-                 .gcount() > 0)
-    out.append(buf, static_cast<std::size_t>(in.gcount()));
-  return out;
-}
+namespace game {
 
 Game::Game(engine::Services services, Options options)
     : options_(std::move(options)), services_(services), random_(options_.seed) {
@@ -38,39 +25,41 @@ Game::~Game() = default;
 
 std::optional<std::string> Game::load() {
   const std::string manifest = options_.assets_dir + "/sprites/sprites.txt";
-  const auto text = read_text_file(manifest);
+  const auto text = engine::read_text_file(manifest);
   if (!text) return manifest + ": cannot read the sprite manifest";
   if (auto err = sprites_.parse(*text, manifest)) return err;
 
   facts::LineWidth width;
   if (engine::TextMetrics* metrics = options_.metrics) {
-    const engine::FontSpec font = fonts_[font_x_size18];
+    const engine::FontSpec font = fonts_[shared::font_x_size18];
     width = [metrics, font](std::string_view line) { return metrics->text_width(font, line); };
   }
-  if (auto err = facts::load_facts(options_.assets_dir, width)) return err;
+  auto loaded = facts::load_facts(options_.assets_dir, width);
+  if (auto* err = std::get_if<std::string>(&loaded)) return *err;
+  facts_ = std::move(std::get<std::vector<facts::Fact>>(loaded));
 
-  register_transition_kinds(kinds_);
-  register_menu_kinds(kinds_);
+  flow::register_transition_kinds(kinds_);
+  flow::register_menu_kinds(kinds_);
   board::register_kinds(kinds_);
   progress::register_kinds(kinds_);
   records::register_kinds(kinds_);
-  facts::register_kinds(kinds_);
+  facts::register_kinds(kinds_, facts_);
   tutorial::register_kinds(kinds_);
 
   world_ = std::make_unique<engine::World>(kinds_, sprites_, services_, random_);
-  world_->set_user(&state_);
+  world_->set_record(state_);
   world_->set_board_grid(board::kLeft, board::kTop, board::kCell);
   // A full restart starts the game as at launch, with a fresh record.
   world_->on_restart = [this] { state_ = state::GameState{}; };
 
   // Screen ids follow the order of adding.
-  world_->add_screen(menu_screen());
+  world_->add_screen(flow::menu_screen());
   world_->add_screen(facts::fact_screen());
   world_->add_screen(progress::level_select_screen());
   world_->add_screen(records::highscore_screen());
   world_->add_screen(records::achievements_screen());
-  world_->add_screen(game_won_screen());
-  for (int n = 1; n <= kLevelCount; ++n) {
+  world_->add_screen(flow::game_won_screen());
+  for (int n = 1; n <= shared::kLevelCount; ++n) {
     engine::ScreenDef def;
     if (auto err = board::level_screen(n, options_.assets_dir, kinds_, def)) return err;
     def.start = tutorial::start_code(n);
@@ -80,7 +69,7 @@ std::optional<std::string> Game::load() {
 }
 
 void Game::launch() {
-  world_->launch(kMenu);
+  world_->launch(shared::kMenu);
 }
 
-}  // namespace flow
+}  // namespace game

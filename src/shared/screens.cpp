@@ -1,11 +1,11 @@
-#include "flow/screens.h"
+#include "shared/screens.h"
 
 #include <charconv>
 
 #include "engine/world.h"
 #include "state/game_state.h"
 
-namespace flow {
+namespace shared {
 
 std::string level_screen_name(int level) {
   return "room_game_level_" + std::to_string(level);
@@ -31,4 +31,4 @@ void go_by_id(engine::World& w, int screen_id) {
   state::of(w).nextscreen = screen_id;
 }
 
-}  // namespace flow
+}  // namespace shared

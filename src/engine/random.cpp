@@ -1,29 +1,8 @@
-#include <chrono>
-#include <cstdio>
-
-#include "engine/geometry.h"
-#include "engine/kinds.h"
 #include "engine/random.h"
 
+#include <chrono>
+
 namespace engine {
-
-std::string Colour::hex() const {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%02X%02X%02X", r, g, b);
-  return buf;
-}
-
-KindId KindRegistry::add(KindInfo info) {
-  const KindId id = static_cast<KindId>(kinds_.size());
-  by_name_[info.name] = id;
-  kinds_.push_back(std::move(info));
-  return id;
-}
-
-KindId KindRegistry::id(std::string_view name) const {
-  auto it = by_name_.find(std::string(name));
-  return it == by_name_.end() ? -1 : it->second;
-}
 
 namespace {
 std::uint64_t splitmix(std::uint64_t& x) {

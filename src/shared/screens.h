@@ -6,7 +6,7 @@ namespace engine {
 class World;
 }
 
-namespace flow {
+namespace shared {
 
 // Screen ids. Level N is the screen room_game_level_<N>, id N + 5.
 inline constexpr int kMenu = 0;
@@ -35,4 +35,4 @@ inline constexpr int font_x_size40 = 2;
 // id nextscreen holds, 15 frames later.
 void go_by_id(engine::World& w, int screen_id);
 
-}  // namespace flow
+}  // namespace shared

@@ -2,7 +2,7 @@
 // Kind registration of the records subsystem, one function per file.
 #include <vector>
 
-#include "engine/kinds.h"
+#include "engine/kind_registry.h"
 #include "engine/screen.h"
 
 namespace records {

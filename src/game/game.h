@@ -6,15 +6,16 @@
 #include <vector>
 
 #include "engine/draw.h"
-#include "engine/kinds.h"
+#include "engine/kind_registry.h"
 #include "engine/random.h"
 #include "engine/services.h"
 #include "engine/sprites.h"
 #include "engine/text_metrics.h"
 #include "engine/world.h"
+#include "facts/facts.h"
 #include "state/game_state.h"
 
-namespace flow {
+namespace game {
 
 // The whole game on one runtime: kinds, screens, the state record. The
 // platform gives it services and taps and paints what it draws.
@@ -41,6 +42,7 @@ class Game {
   const engine::KindRegistry& kinds() const { return kinds_; }
   const std::vector<engine::FontSpec>& fonts() const { return fonts_; }
   const std::string& assets_dir() const { return options_.assets_dir; }
+  const std::vector<facts::Fact>& facts() const { return facts_; }
 
  private:
   Options options_;
@@ -50,10 +52,8 @@ class Game {
   engine::SpriteBook sprites_;
   std::vector<engine::FontSpec> fonts_;
   state::GameState state_;
+  std::vector<facts::Fact> facts_;
   std::unique_ptr<engine::World> world_;
 };
 
-// Reads a whole small file; nullopt when it cannot be read.
-std::optional<std::string> read_text_file(const std::string& path, std::size_t max_bytes = 1 << 22);
-
-}  // namespace flow
+}  // namespace game

@@ -1,0 +1,499 @@
+#!/usr/bin/env python3
+"""The level set's design targets, measured with tuvis-solve's simulated
+players and enforced: prints each level's figures beside their targets and
+exits 1 naming the level and figure of every miss.
+
+    tools/levels/targets.py --solver build/release/tuvis-solve [--levels 11-20]
+
+With --levels only the per-level targets of those levels are checked; the
+whole-set targets (runs, trap and heap counts, copies) need the whole set.
+In Python: check(levels_dir, solver) -> list of misses.
+
+Figures come from play-throughs seeded with SEED, which the design tool
+does not use to pick its boards, so a board is never measured with the dice
+that chose it.
+"""
+import argparse
+import math
+import os
+import subprocess
+import sys
+import json
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+
+SEED = 9173            # the measuring seed; the design tool picks with others
+PLAYERS = 2000         # play-throughs per player and draw (>= 2000 wherever a share is < 5 %)
+RUNS = 10000           # whole runs per player
+PLAYED = 75            # levels a run goes through
+FILES = 100
+
+# Targets.
+THOUGHT_FROM = 11      # careful >= THOUGHT_RATIO x random, lookahead >= careful, from here on
+THOUGHT_RATIO = 2.0
+NOISE_SE = 2.0         # lookahead may trail careful by this many standard errors (dice)
+RUN_CAREFUL_FINISH = 0.25
+RUN_CAREFUL_MEDIAN = 50
+RUN_LOOKAHEAD_FINISH = 0.50
+STEP_MAX = 2.0         # no level more than twice as hard as the one before
+CLIMB_MAX = 4          # at most this many levels in a row each harder than the last
+PLATEAU_BAND = 10      # every band of this many levels holds a plateau:
+PLATEAU_RATIO = 1.25   # two neighbours whose careful shares differ by at most this factor
+TEACH_TILES = 25
+TEACH_CAREFUL = 0.60
+TRAPS_FROM = 15        # from here on at least one level in TRAP_EVERY holds a trap
+TRAP_EVERY = 3
+HEAP_EVERY = 4         # at most one level in HEAP_EVERY a full-height heap
+HEAP_FILL = 0.60       # a heap: all seven columns, its box filled this much,
+HEAP_ROWS = 5          # at least this many rows tall, neither mirrored nor banded
+MIRROR_SHARE = 0.8     # mirrored: this share of the blocks have their like opposite
+BAND_SHARE = 0.7       # a band: a row this much one kind
+LATE_FROM = 41         # late levels hold around 50 tiles at most
+LATE_TILES = 52
+FIRST_MOVE_NODES = 2_000_000   # search budget of each first tap on levels 2 and 4
+
+# New blocks, by cell characters, and how --no-blocks names them.
+NEW_BLOCKS = [("bomb", "b"), ("wild", "w"), ("movable", "<>v"), ("spawner", "15")]
+TAUGHT_AT = {"bomb": 10, "movable": 20}   # the levels whose tutorial page teaches the block
+
+# Level 2's finger shows its one right first tap: the players do not read it,
+# so its share is no step of the curve.
+SHOWN_LEVELS = {2}
+
+BANDS = [(1, 10), (11, 20), (21, 40), (41, 60), (61, 75), (76, 100)]
+
+
+def level_path(levels_dir, n):
+    return os.path.join(levels_dir, f"level_{n}.txt")
+
+
+def read_rows(path):
+    with open(path) as f:
+        lines = f.read().splitlines()
+    i = lines.index("board")
+    return lines[i + 1:i + 12]
+
+
+def settle(rows):
+    """The board as the level starts: tiles and bombs fall onto what stands."""
+    grid = [list(r) for r in rows]
+    for c in range(7):
+        landing = 10
+        for r in range(10, -1, -1):
+            k = grid[r][c]
+            if k == ".":
+                continue
+            if "A" <= k <= "Q" or k in "b15":
+                if landing != r:
+                    grid[landing][c], grid[r][c] = k, "."
+                landing -= 1
+            else:
+                landing = r - 1
+    return ["".join(r) for r in grid]
+
+
+def board_kinds(rows):
+    """Tile kinds a board can hold: its tiles and what its spawners draw."""
+    kinds = set()
+    for row in rows:
+        for ch in row:
+            if "A" <= ch <= "Q":
+                kinds.add(ch)
+            elif ch == "1":
+                kinds.update("ABC")
+            elif ch == "5":
+                kinds.update("ABCD")
+    return "".join(sorted(kinds))
+
+
+def lonely_tiles(rows):
+    """Tiles of the settled board with no tile of their kind beside them."""
+    g = settle(rows)
+    n = 0
+    for r in range(11):
+        for c in range(7):
+            k = g[r][c]
+            if not "A" <= k <= "Q":
+                continue
+            near = [g[rr][cc] for rr, cc in ((r + 1, c), (r - 1, c), (r, c + 1), (r, c - 1))
+                    if 0 <= rr < 11 and 0 <= cc < 7]
+            n += k not in near
+    return n
+
+
+def box_fill(rows):
+    """(columns used, rows tall, share of the blocks' bounding box filled)."""
+    g = settle(rows)
+    cells = [(r, c) for r in range(11) for c in range(7) if g[r][c] not in ".15"]
+    if not cells:
+        return 0, 0, 0.0
+    rs = [r for r, _ in cells]
+    cs = [c for _, c in cells]
+    h = max(rs) - min(rs) + 1
+    w = max(cs) - min(cs) + 1
+    return len(set(cs)), h, len(cells) / (h * w)
+
+
+def mirrored(rows):
+    """The board reads the same left and right: blocks and kinds (mostly)."""
+    g = settle(rows)
+    cells = [(r, c) for r in range(11) for c in range(7) if g[r][c] not in ".15"]
+    if not cells:
+        return False
+    lo, hi = min(c for _, c in cells), max(c for _, c in cells)
+    same = sum(1 for r, c in cells if g[r][lo + hi - c] == g[r][c])
+    return same >= MIRROR_SHARE * len(cells)
+
+
+def banded(rows):
+    """Half the rows or more are one kind's band."""
+    g = settle(rows)
+    full = [row for row in g if any("A" <= ch <= "Q" for ch in row)]
+    bands = 0
+    for row in full:
+        tiles = [ch for ch in row if "A" <= ch <= "Q"]
+        top = max(tiles.count(k) for k in set(tiles))
+        bands += len(tiles) >= 3 and top >= BAND_SHARE * len(tiles)
+    return bool(full) and 2 * bands >= len(full)
+
+
+def shape_of(rows):
+    """'heap' for blocks piled across the board, else what makes it drawn."""
+    cols, tall, fill = box_fill(rows)
+    if cols < 7 or tall < HEAP_ROWS or fill < HEAP_FILL:
+        return "silhouette"
+    if mirrored(rows):
+        return "mirrored"
+    if banded(rows):
+        return "bands"
+    return "heap"
+
+
+def is_heap(rows):
+    return shape_of(rows) == "heap"
+
+
+def load_palette():
+    """The colour check's module, or None while it is missing."""
+    sys.path.insert(0, os.path.join(ROOT, "tools", "make-art"))
+    try:
+        import palette  # noqa: F401
+        return palette
+    except Exception:  # a missing module or its missing renderer
+        return None
+    finally:
+        sys.path.pop(0)
+
+
+# ------------------------------------------------------------ measuring
+
+def run_solver(solver, args, files, threads=None):
+    cmd = [solver, "--json"] + args
+    if threads:
+        cmd += ["--threads", str(threads)]
+    p = subprocess.run(cmd + files, stdout=subprocess.PIPE, text=True)
+    if p.returncode == 2:
+        raise SystemExit(f"{solver} refused {' '.join(args)}")
+    out = [json.loads(line) for line in p.stdout.splitlines() if line.strip()]
+    return out
+
+
+def measure(levels_dir, solver, numbers, players=PLAYERS, runs=RUNS, seed=SEED, threads=None):
+    """Runs the solver over the levels: players, traps, first moves, the
+    teaching levels' brick proofs and, when all of 1..PLAYED are measured,
+    whole runs. Returns {"levels": {n: json}, "runs": json or None,
+    "first_new": {block: n}}."""
+    numbers = sorted(set(numbers))
+    files = [level_path(levels_dir, n) for n in numbers]
+    base = ["--players", str(players), "--seed", str(seed), "--traps"]
+    whole = all(n in numbers for n in range(1, PLAYED + 1))
+    played = [f for n, f in zip(numbers, files) if n <= PLAYED]
+    later = [f for n, f in zip(numbers, files) if n > PLAYED]
+    out = {"levels": {}, "runs": None, "first_new": {}}
+    if whole and played:
+        res = run_solver(solver, base + ["--runs", str(runs)], played, threads)
+        out["runs"] = res.pop()["runs"]
+    else:
+        res = run_solver(solver, base, played, threads) if played else []
+    if later:
+        res += run_solver(solver, base, later, threads)
+    for j in res:
+        out["levels"][j["level"]] = j
+    # Levels 2 and 4 are about their first taps.
+    for n in (2, 4):
+        if n in numbers:
+            j = run_solver(solver, ["--first-moves", "--max-nodes", str(FIRST_MOVE_NODES)],
+                           [level_path(levels_dir, n)], threads)[0]
+            for d, fd in zip(out["levels"][n]["draws"], j["draws"]):
+                d["first_moves"] = fd["first_moves"]
+
+    # The first level of each new block, among all played levels.
+    for name, chars in NEW_BLOCKS:
+        for n in range(1, PLAYED + 1):
+            if any(ch in chars for row in read_rows(level_path(levels_dir, n)) for ch in row):
+                out["first_new"][name] = n
+                break
+    for name, n in out["first_new"].items():
+        if n in numbers:
+            j = run_solver(solver, ["--no-blocks", name], [level_path(levels_dir, n)], threads)[0]
+            out["levels"][n].setdefault("no_blocks_by", {})[name] = j["no_blocks"]["outcome"]
+    return out
+
+
+# ------------------------------------------------------------ targets
+
+class Sheet:
+    """Figures beside their targets, and the misses."""
+
+    def __init__(self):
+        self.figures = {}   # level (or "set") -> list of (figure, value, target, ok)
+        self.misses = []
+
+    def add(self, where, figure, value, target, ok):
+        self.figures.setdefault(where, []).append((figure, value, target, ok))
+        if not ok:
+            label = f"level {where}" if isinstance(where, int) else where
+            self.misses.append(f"{label}: {figure} = {value} (target {target})")
+
+
+def pct(x):
+    return f"{100 * x:.1f}%"
+
+
+def share(j, player):
+    return j["players"][player]["share"]
+
+
+def players_n(j):
+    return sum(d["players"]["careful"]["n"] for d in j["draws"])
+
+
+def has_trap(j):
+    """Half or more of the level's draws hold a trap along their clear."""
+    ds = j["draws"]
+    return sum(1 for d in ds if d.get("traps", {}).get("steps")) * 2 >= len(ds)
+
+
+def evaluate(meas, levels_dir, numbers):
+    """Checks every target the measured levels allow; returns a Sheet."""
+    s = Sheet()
+    L = meas["levels"]
+    numbers = sorted(n for n in set(numbers) if n in L)
+    rows_of = {n: read_rows(level_path(levels_dir, n)) for n in range(1, FILES + 1)
+               if os.path.exists(level_path(levels_dir, n))}
+    first_new = meas["first_new"]
+    new_levels = set(first_new.values())
+    pal = load_palette()
+
+    for n in numbers:
+        j = L[n]
+        s.add(n, "clears every draw", j["outcome"], "solved", j["outcome"] == "solved")
+        r, c, la = share(j, "random"), share(j, "careful"), share(j, "lookahead")
+        if n >= THOUGHT_FROM:
+            s.add(n, "careful / random", f"{pct(c)} / {pct(r)}", f">= {THOUGHT_RATIO:g}x",
+                  c >= THOUGHT_RATIO * r and c > 0)
+            m = players_n(j)
+            se = math.sqrt(max(c * (1 - c), 1e-9) / m + max(la * (1 - la), 1e-9) / m)
+            s.add(n, "lookahead vs careful", f"{pct(la)} vs {pct(c)}", ">= careful",
+                  la >= c - NOISE_SE * se)
+        if len(j["draws"]) > 1:
+            worst, best = j["players"]["careful"]["worst"], j["players"]["careful"]["best"]
+            spread = best / worst if worst > 0 else math.inf
+            s.add(n, "careful spread over draws", f"{spread:.2f}x", f"<= {STEP_MAX:g}x",
+                  spread <= STEP_MAX)
+        if n >= LATE_FROM:
+            s.add(n, "tiles", j["tiles"], f"<= {LATE_TILES}", j["tiles"] <= LATE_TILES)
+        kinds = board_kinds(rows_of[n])
+        if pal is None:
+            s.add(n, "colours", "unchecked", "palette module", False)
+        else:
+            probs = pal.board_problems(kinds)
+            s.add(n, "colours", "; ".join(probs) or f"{kinds} apart", "no two alike", not probs)
+
+    # Teaching levels.
+    for name, n in first_new.items():
+        if n not in numbers:
+            continue
+        j = L[n]
+        want = TAUGHT_AT.get(name)
+        if want is not None:
+            s.add(n, f"first {name} level", n, want, n == want)
+        proof = j.get("no_blocks_by", {}).get(name, "unmeasured")
+        s.add(n, f"clears with {name} as bricks", proof, "unsolvable", proof == "unsolvable")
+        s.add(n, "tiles", j["tiles"], f"<= {TEACH_TILES}", j["tiles"] <= TEACH_TILES)
+        c = share(j, "careful")
+        s.add(n, "careful (teaching)", pct(c), f">= {pct(TEACH_CAREFUL)}", c >= TEACH_CAREFUL)
+    if 4 in numbers:
+        j = L[4]
+        lonely = lonely_tiles(rows_of[4])
+        fm = j["draws"][0]["first_moves"]
+        s.add(4, "lonely tiles at start", lonely, ">= 1", lonely >= 1)
+        s.add(4, "first taps that lose", fm["total"] - fm["winning"], ">= 1",
+              fm["winning"] < fm["total"])
+    if 2 in numbers:
+        fm = L[2]["draws"][0]["first_moves"]
+        s.add(2, "right first taps", f"{fm['winning']} of {fm['total']}", "1 of >= 3",
+              fm["winning"] == 1 and fm["total"] >= 3)
+    if PLAYED in numbers:
+        j = L[PLAYED]
+        s.add(PLAYED, "trap along the clear", "yes" if has_trap(j) else "no", "yes", has_trap(j))
+
+    # The curve, by the careful player's share.
+    def curve(first, last, before=None):
+        # Any measured stretch: each level against the measured ones beside it.
+        seq = [n for n in range(first, last + 1) if n in L]
+        cs = {n: share(L[n], "careful") for n in seq if n not in SHOWN_LEVELS}
+        seq = [n for n in seq if n in cs]
+        if before is not None and before in L:
+            cs[before] = share(L[before], "careful")
+        for n in seq:
+            prev = n - 1
+            if prev in SHOWN_LEVELS:
+                prev -= 1
+            if prev in new_levels and prev - 1 in cs:
+                prev -= 1   # the easy first level of a block is no measure
+            if prev in cs:
+                ok = cs[n] * STEP_MAX >= cs[prev]
+                s.add(n, "step from " + str(prev), f"{pct(cs[prev])} -> {pct(cs[n])}",
+                      f"<= {STEP_MAX:g}x harder", ok)
+            if n in new_levels and n - 1 in cs and n + 1 in cs:
+                ok = cs[n] > cs[n - 1] and cs[n] > cs[n + 1]
+                s.add(n, "new block easier than neighbours",
+                      f"{pct(cs[n - 1])} {pct(cs[n])} {pct(cs[n + 1])}", "middle highest", ok)
+        climb = 0
+        for n in seq:
+            climb = climb + 1 if n - 1 in cs and cs[n] < cs[n - 1] else 0
+            if climb == CLIMB_MAX + 1:
+                s.add(n, "levels in a row each harder", climb, f"<= {CLIMB_MAX}", False)
+        for lo in range(first, last + 1, PLATEAU_BAND):
+            hi = min(last, lo + PLATEAU_BAND - 1)
+            if not all(n in L for n in range(lo, hi + 1)):
+                continue
+            flat = [n for n in range(max(lo, first + 1), hi + 1)
+                    if n in cs and n - 1 in cs and max(cs[n], cs[n - 1]) <= PLATEAU_RATIO *
+                    max(min(cs[n], cs[n - 1]), 1e-9)]
+            s.add(f"levels {lo}-{hi}", "plateau", ", ".join(map(str, flat)) or "none",
+                  f"two neighbours within {PLATEAU_RATIO:g}x", bool(flat))
+
+    curve(1, PLAYED)
+    curve(PLAYED + 1, FILES, before=PLAYED)
+
+    # Whole-set targets.
+    def counted(first, last, test, every, at_least, figure):
+        seq = range(first, last + 1)
+        if not all(n in L for n in seq):
+            return
+        hits = [n for n in seq if test(n)]
+        need = math.ceil(len(seq) / every)
+        if at_least:
+            s.add(f"levels {first}-{last}", figure, f"{len(hits)}: {' '.join(map(str, hits))}",
+                  f">= {need}", len(hits) >= need)
+        else:
+            cap = len(seq) // every
+            s.add(f"levels {first}-{last}", figure, f"{len(hits)}: {' '.join(map(str, hits))}",
+                  f"<= {cap}", len(hits) <= cap)
+
+    counted(TRAPS_FROM, PLAYED, lambda n: has_trap(L[n]), TRAP_EVERY, True, "levels with a trap")
+    counted(PLAYED + 1, FILES, lambda n: has_trap(L[n]), TRAP_EVERY, True, "levels with a trap")
+    counted(1, PLAYED, lambda n: is_heap(rows_of[n]), HEAP_EVERY, False, "full-height heaps")
+    counted(PLAYED + 1, FILES, lambda n: is_heap(rows_of[n]), HEAP_EVERY, False,
+            "full-height heaps")
+    if all(n in L for n in range(PLAYED + 1, FILES + 1)):
+        seen = {}
+        for n in range(1, FILES + 1):
+            key = tuple(settle(rows_of[n]))
+            if key in seen and n > PLAYED:
+                s.add(n, "copy of", seen[key], "none", False)
+            seen.setdefault(key, n)
+
+    runs = meas.get("runs")
+    if runs:
+        c, la = runs["careful"], runs["lookahead"]
+        s.add("runs", "careful finish", pct(c["share"]), f">= {pct(RUN_CAREFUL_FINISH)}",
+              c["share"] >= RUN_CAREFUL_FINISH)
+        s.add("runs", "careful median end", end_text(c["median_end"]),
+              f">= {RUN_CAREFUL_MEDIAN}", c["median_end"] >= RUN_CAREFUL_MEDIAN)
+        s.add("runs", "lookahead finish", pct(la["share"]), f">= {pct(RUN_LOOKAHEAD_FINISH)}",
+              la["share"] >= RUN_LOOKAHEAD_FINISH)
+    return s
+
+
+def end_text(level):
+    return "finished" if level > PLAYED else str(level)
+
+
+def band_means(meas):
+    """Mean clear share of each player by band of levels, for the bands
+    measured whole."""
+    out = []
+    for lo, hi in BANDS:
+        if all(n in meas["levels"] for n in range(lo, hi + 1)):
+            js = [meas["levels"][n] for n in range(lo, hi + 1)]
+            out.append(((lo, hi), {p: sum(share(j, p) for j in js) / len(js)
+                                   for p in ("random", "careful", "lookahead")}))
+    return out
+
+
+def parse_range(text):
+    if not text:
+        return list(range(1, FILES + 1))
+    lo, _, hi = text.partition("-")
+    return list(range(int(lo), int(hi or lo) + 1))
+
+
+def check(levels_dir, solver, levels=None, players=PLAYERS, threads=None):
+    """The misses of the level set (or of the given level numbers), as lines
+    naming the level and the figure; [] when every target holds."""
+    numbers = levels or list(range(1, FILES + 1))
+    meas = measure(levels_dir, solver, numbers, players=players, threads=threads)
+    return evaluate(meas, levels_dir, numbers).misses
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--solver", default="build/release/tuvis-solve")
+    ap.add_argument("--levels-dir", default=os.path.join(ROOT, "assets", "levels"))
+    ap.add_argument("--levels", help="A-B: only these levels' own targets")
+    ap.add_argument("--players", type=int, default=PLAYERS,
+                    help=f"play-throughs per player and draw (default {PLAYERS})")
+    ap.add_argument("--threads", type=int)
+    ap.add_argument("--json", help="also write the measurement to this file")
+    args = ap.parse_args()
+
+    numbers = parse_range(args.levels)
+    meas = measure(args.levels_dir, args.solver, numbers, players=args.players,
+                   threads=args.threads)
+    if args.json:
+        with open(args.json, "w") as f:
+            json.dump(meas, f)
+    sheet = evaluate(meas, args.levels_dir, numbers)
+    w = sys.stdout.write
+    for n in numbers:
+        if n not in meas["levels"]:
+            continue
+        j = meas["levels"][n]
+        w(f"level {n:3}: {j['tiles']:2} tiles, random {pct(share(j, 'random')):>6} "
+          f"careful {pct(share(j, 'careful')):>6} lookahead {pct(share(j, 'lookahead')):>6}"
+          f"{'  trap' if has_trap(j) else ''}\n")
+        for fig, val, tgt, ok in sheet.figures.get(n, []):
+            w(f"    {'ok  ' if ok else 'MISS'} {fig}: {val} (target {tgt})\n")
+    for where, figs in sheet.figures.items():
+        if isinstance(where, int):
+            continue
+        for fig, val, tgt, ok in figs:
+            w(f"{where}: {'ok  ' if ok else 'MISS'} {fig}: {val} (target {tgt})\n")
+    for (lo, hi), m in band_means(meas):
+        w(f"levels {lo}-{hi}: mean clears random {pct(m['random'])}, careful "
+          f"{pct(m['careful'])}, lookahead {pct(m['lookahead'])}\n")
+    if meas["runs"]:
+        for p, r in meas["runs"].items():
+            w(f"runs ({p}): {pct(r['share'])} finish, median end {end_text(r['median_end'])}\n")
+    w(f"\n{len(sheet.misses)} targets missed\n")
+    for m in sheet.misses:
+        w(f"  {m}\n")
+    sys.exit(1 if sheet.misses else 0)
+
+
+if __name__ == "__main__":
+    main()
