@@ -99,6 +99,24 @@ SDL_Texture* Painter::texture_of(SDL_Surface* surf, bool opaque) {
   // through a converting blitter, pixel by pixel: pictures are made in the
   // target's own layout once, here, and an opaque one is then a plain copy.
   const Uint32 want = opaque ? opaque_format_ : texture_format_;
+  // The rasteriser's bytes in the order of X's 24-bit visuals, swapped
+  // where they lie: a picture the size of the screen costs no second copy.
+  const bool swap_in_place = surf->format->format == SDL_PIXELFORMAT_RGBA32 &&
+                             (want == SDL_PIXELFORMAT_ARGB8888 || want == SDL_PIXELFORMAT_RGB888) &&
+                             !SDL_MUSTLOCK(surf);
+  if (swap_in_place) {
+    for (int y = 0; y < surf->h; ++y) {
+      auto* px = static_cast<Uint8*>(surf->pixels) + y * surf->pitch;
+      for (int x = 0; x < surf->w; ++x, px += 4) std::swap(px[0], px[2]);
+    }
+    if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(surf->pixels, surf->w, surf->h, 32,
+                                                               surf->pitch, want)) {
+      SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, view);
+      SDL_FreeSurface(view);
+      return t;
+    }
+    return nullptr;
+  }
   if (want != SDL_PIXELFORMAT_UNKNOWN && surf->format->format != want) {
     if (SDL_Surface* same = SDL_ConvertSurfaceFormat(surf, want, 0)) {
       SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, same);

@@ -20,11 +20,13 @@ class Painter {
   // Rasterised sprites are kept up to these many bytes, least recently
   // used first out: the full-screen animations (transitions, the game-won
   // screen) apart from the rest, so a transition passing through does not
-  // push out the backgrounds and tiles of the screen it leads to. In bytes
+  // push out the backgrounds and tiles of the screen it leads to. A
+  // transition plays its frames once, in order, so beyond the frame on
+  // screen a cache of them would only hold memory. In bytes
   // at one physical pixel per logical pixel; a larger window has room for
   // the same pictures at its size.
   static constexpr std::size_t kSpriteBudget = 8u << 20;
-  static constexpr std::size_t kAnimationBudget = 5u << 20;
+  static constexpr std::size_t kAnimationBudget = 2u << 20;
   Painter(SDL_Renderer* renderer, const engine::SpriteBook& sprites,
           std::vector<engine::FontSpec> fonts, std::string assets_dir);
   ~Painter();

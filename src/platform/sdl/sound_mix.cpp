@@ -173,6 +173,19 @@ std::size_t add(const Pcm& pcm, std::size_t at, std::int32_t* acc, std::size_t f
 }  // namespace
 
 void Mixer::render(std::int16_t* out, std::size_t frames) {
+  if (voices_.empty() && music_ && music_->channels == 2) {
+    // The music alone, as it plays most of the time: scaled straight into
+    // the output; at under full volume it cannot clip.
+    static_assert(kMusicVolume <= 256);
+    const std::size_t total = music_->frames();
+    const std::int16_t* s = music_->samples.data();
+    for (std::size_t i = 0; i < frames; ++i, ++music_at_) {
+      if (music_at_ >= total) music_at_ = 0;
+      out[2 * i] = static_cast<std::int16_t>(s[2 * music_at_] * kMusicVolume / 256);
+      out[2 * i + 1] = static_cast<std::int16_t>(s[2 * music_at_ + 1] * kMusicVolume / 256);
+    }
+    return;
+  }
   acc_.assign(frames * 2, 0);
   if (music_) music_at_ = add(*music_, music_at_, acc_.data(), frames, kMusicVolume, true);
   for (Voice& v : voices_) v.at = add(*v.pcm, v.at, acc_.data(), frames, kSoundVolume, false);

@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <time.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +34,15 @@ namespace {
 constexpr double kLogicalW = 440, kLogicalH = 800;
 constexpr Uint64 kFrameMs = 1000;  // per kFramesPerSecond frames
 constexpr int kFramesPerSecond = 30;
-constexpr Uint64 kRestBatch = 8;  // frames run a wake-up on a screen at rest
+// Frames run a wake-up on a screen at rest: 8 once it has been still for
+// a second, a second's worth after four. What changes on a still screen
+// by itself (a timed hint) shows at most that much late; a tap, a key or
+// any other event wakes the game at once.
+Uint64 rest_batch(int still_frames) {
+  return still_frames >= 4 * kFramesPerSecond ? kFramesPerSecond
+         : still_frames >= kFramesPerSecond   ? 8
+                                              : 1;
+}
 
 class ScreenSaverPower : public engine::Power {
  public:
@@ -201,6 +212,12 @@ SDL_Renderer* create_renderer(SDL_Window* window) {
 }  // namespace
 
 int run_window(const std::string& assets_dir, const std::string& save_dir) {
+#ifdef __GLIBC__
+  // Rasterised pictures come and go in blocks of up to a few MiB. Kept out
+  // of the heap, each one dropped goes back to the system at once instead
+  // of staying resident as a hole between smaller blocks.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -280,16 +297,19 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
       Uint64 next = SDL_GetTicks64();
       std::uint64_t frame_index = 0;
       const Uint64 start = next;
+      std::vector<engine::Tap> taps;  // for the frame of the present moment
+      Uint64 rest_slack = 0;          // how late a resting wake-up may run its frames
       while (!window.quit && !game.world().quit_requested()) {
-        std::vector<engine::Tap> taps;
         // Wait for the next frame's time without spinning; while the window
         // is away, wait for it to come back without waking at all. A screen
         // at rest wakes for every few frames and runs them together: the
         // same frames, a fraction of the wake-ups; anything the player does
         // wakes it at once.
         Uint64 deadline = next;
-        if (still_frames >= kFramesPerSecond && SDL_GetTicks64() < next)
-          deadline = next + (kRestBatch - 1) * kFrameMs / kFramesPerSecond;
+        if (SDL_GetTicks64() < next) {
+          rest_slack = (rest_batch(still_frames) - 1) * kFrameMs / kFramesPerSecond;
+          deadline = next + rest_slack;
+        }
         for (;;) {
           const Uint64 now = SDL_GetTicks64();
           SDL_Event e;
@@ -341,11 +361,19 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
         if (window.quit) break;
         ++frame_index;
         next = start + frame_index * kFrameMs / kFramesPerSecond;
-        if (SDL_GetTicks64() > next + 500) {  // far behind (a modal box, a stall): catch up
+        if (SDL_GetTicks64() > next + 500 + rest_slack) {
+          // Far behind (a modal box, a stall, a window away): skip ahead.
           frame_index = (SDL_GetTicks64() - start) * kFramesPerSecond / kFrameMs;
           next = start + frame_index * kFrameMs / kFramesPerSecond;
         }
-        game.world().step(taps);
+        // Frames already past when the game woke run first; the taps go to
+        // the frame of the moment they were made.
+        if (SDL_GetTicks64() >= next) {
+          game.world().step({});
+        } else {
+          game.world().step(taps);
+          taps.clear();
+        }
         ++still_frames;
         // A frame that looks like the last one shown is not painted again.
         if (dirty || !(game.world().last_draw() == window.shown)) {
