@@ -33,9 +33,13 @@ format:
 clean:
 	rm -rf build
 
-# The game in the browser (WebAssembly), and its check in headless Chromium.
+# The game in the browser (WebAssembly), and its check in the browsers. Both
+# build the same way (warnings are errors unless WERROR=OFF is given), so
+# one never recompiles what the other built.
+WEB_WERROR = $(if $(filter command line environment,$(origin WERROR)),$(WERROR),ON)
+
 web:
-	@tools/web/build
+	@WERROR=$(WEB_WERROR) JOBS=$(JOBS) tools/web/build
 
 web-check:
-	@tools/ci/web-check
+	@WERROR=$(WEB_WERROR) JOBS=$(JOBS) tools/ci/web-check

@@ -1,5 +1,5 @@
 # The browser build (emscripten): the game library without the headless
-# driver, and one page in build/<preset>/site that holds the whole game.
+# driver, and a site in build/<preset>/site that holds the whole game.
 # SDL2 and its libraries come from tools/web/build-deps.
 
 # The libraries are built static only; give them their usual names.
@@ -9,42 +9,54 @@ foreach(lib SDL2_image SDL2_ttf SDL2_mixer)
   endif()
 endforeach()
 
+# On a phone every byte is download time: every layer is built for size.
+# (The painter at -O2 drew the first frame no sooner.)
+foreach(layer tuvis_engine tuvis_rules tuvis_game tuvis_platform_common tuvis_sdl tuvis_web)
+  if(TARGET ${layer})
+    target_compile_options(${layer} PRIVATE -Oz)
+  endif()
+endforeach()
+
 set(TUVIS_SITE ${PROJECT_BINARY_DIR}/site)
+set(TUVIS_PAGE ${PROJECT_BINARY_DIR}/page)  # what the linker writes
 set(web ${PROJECT_SOURCE_DIR}/web)
 add_executable(tuvis ${PROJECT_SOURCE_DIR}/src/platform/web/web_main.cpp)
+target_compile_options(tuvis PRIVATE -Oz)
 set_target_properties(tuvis PROPERTIES OUTPUT_NAME index SUFFIX .html
-  RUNTIME_OUTPUT_DIRECTORY ${TUVIS_SITE})
+  RUNTIME_OUTPUT_DIRECTORY ${TUVIS_PAGE})
 target_link_libraries(tuvis PRIVATE tuvis_web tuvis_warnings)
 target_compile_definitions(tuvis PRIVATE TUVIS_VERSION="${PROJECT_VERSION}")
 target_link_options(tuvis PRIVATE
+  -Oz
+  -sENVIRONMENT=web
+  -sMALLOC=emmalloc
   -sALLOW_MEMORY_GROWTH=1
   -sMINIFY_HTML=0
+  -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=FS
   # SDL's audio calls these from its inline JS (a file: CMake mangles '$').
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/sdl-js-functions.txt
   -lidbfs.js
   --shell-file ${web}/shell.html
-  --pre-js ${web}/pre.js
-  --preload-file ${PROJECT_SOURCE_DIR}/assets@/assets
-  # The page has its own icons; the level format notes are for people.
-  "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/assets/icon"
-  "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/assets/levels/FORMAT.md"
-  "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/assets/fonts/README.md")
-set_property(TARGET tuvis APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${web}/pre.js)
-file(GLOB_RECURSE TUVIS_ASSET_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
-set_property(TARGET tuvis APPEND PROPERTY LINK_DEPENDS ${TUVIS_ASSET_FILES})
+  "SHELL:--pre-js ${web}/pre.js"
+  "SHELL:--pre-js ${web}/page.js")
+set_property(TARGET tuvis APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${web}/pre.js ${web}/page.js)
 
-# The rest of the site: manifest, icons and the service worker that lists
-# every file of this build.
+# The assets, packed for the page by tools/web/pack-assets (the desktop
+# game keeps the files as they are).
+file(GLOB_RECURSE TUVIS_ASSET_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
+set(packs ${TUVIS_SITE}/assets.pack ${TUVIS_SITE}/assets.pack.gz ${TUVIS_SITE}/music.pack
+  ${TUVIS_SITE}/icons/tuvis-maskable-512.png)
+add_custom_command(OUTPUT ${packs}
+  COMMAND ${PROJECT_SOURCE_DIR}/tools/web/pack-assets ${PROJECT_SOURCE_DIR}/assets ${TUVIS_SITE}
+  DEPENDS ${TUVIS_ASSET_FILES} ${PROJECT_SOURCE_DIR}/tools/web/pack-assets
+  COMMENT "Packing the assets for the page")
+
+# The rest of the site: the page, the manifest, icons, store screenshots and
+# the service worker that lists the files of this build.
 add_custom_target(site ALL
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web}/manifest.webmanifest ${TUVIS_SITE}/
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${TUVIS_SITE}/icons
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different
-    ${PROJECT_SOURCE_DIR}/assets/icon/tuvis-32.png ${PROJECT_SOURCE_DIR}/assets/icon/tuvis-48.png
-    ${PROJECT_SOURCE_DIR}/assets/icon/tuvis-64.png ${PROJECT_SOURCE_DIR}/assets/icon/tuvis-128.png
-    ${PROJECT_SOURCE_DIR}/assets/icon/tuvis-256.png ${PROJECT_SOURCE_DIR}/assets/icon/tuvis-512.png
-    ${PROJECT_SOURCE_DIR}/assets/icon/tuvis.svg ${TUVIS_SITE}/icons/
-  COMMAND ${CMAKE_COMMAND} -DSITE=${TUVIS_SITE} -DTEMPLATE=${web}/sw.js
-    -P ${PROJECT_SOURCE_DIR}/tools/web/write-sw.cmake
-  DEPENDS tuvis
+  COMMAND ${CMAKE_COMMAND} -DSITE=${TUVIS_SITE} -DPAGE=${TUVIS_PAGE} -DWEB=${web}
+    -DSOURCE=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/tools/web/write-site.cmake
+  DEPENDS tuvis ${packs} ${web}/sw.js ${web}/manifest.webmanifest
+    ${PROJECT_SOURCE_DIR}/tools/web/write-site.cmake
   COMMENT "Web site in ${TUVIS_SITE}")

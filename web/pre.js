@@ -1,43 +1,81 @@
-// The page's side of the web game: the save files on IndexedDB, the sound
-// that browsers hold until the first tap, the screen wake lock, and a small
-// status record (window.tuvis) that the page and its tests read.
+// The game's side of the page: the save files on IndexedDB, the sound that
+// browsers hold until the first tap, pausing while hidden, the screen wake
+// lock, and a small status record (window.tuvis) that the page and its
+// tests read. The page around the game (loading, tabs, updates, notices)
+// is page.js.
 var tuvis = (typeof window !== 'undefined' && (window.tuvis = window.tuvis || {})) || {};
 tuvis.frame = 0;
 tuvis.presents = 0;
 tuvis.taps = 0;
 tuvis.lastTap = null;
 tuvis.firstFrameMs = null;
+tuvis.ready = false;
 tuvis.savesLoaded = false;
+tuvis.savesKept = true;
 tuvis.flushes = 0;
 tuvis.flushFailures = 0;
+tuvis.sleeping = false;
 
-// The save directory is read from IndexedDB before main runs, so the menu
-// sees the stored files.
-Module['preRun'] = [].concat(Module['preRun'] || [], function () {
-  FS.mkdir('/save');
-  FS.mount(IDBFS, {}, '/save');
-  addRunDependency('tuvis-saves');
+// Moments of the start, in ms since the page began loading.
+tuvis.marks = {};
+Module.tuvisMark = function (name) {
+  tuvis.marks[name] = performance.now();
+  if (name !== 'launched') return;
+  tuvis.ready = true;
+  // Started in a background tab: the loop waits until the page is seen.
+  if (document.visibilityState === 'hidden') setTimeout(function () { Module.tuvisSleep(); });
+};
+
+// Reads and writes of the save directory take turns across tabs: a tab that
+// takes the game over reads the saves only once the last write of the tab
+// it took them from has landed.
+function tuvisSavesTurn(work) {
+  return new Promise(function (done) {
+    if (navigator.locks && navigator.locks.request) {
+      navigator.locks.request('tuvis-saves', function () {
+        return new Promise(function (release) {
+          work(function (err) { release(); done(err); });
+        });
+      }).catch(function (err) { done(err); });
+    } else {
+      work(done);
+    }
+  });
+}
+
+// Mounts /save on IndexedDB and reads it; page.js calls this once this tab
+// holds the game.
+Module.tuvisLoadSaves = function () {
   Module.tuvisMark('files');
-  FS.syncfs(true, function (err) {
+  return tuvisSavesTurn(function (done) { FS.syncfs(true, done); }).then(function (err) {
     Module.tuvisMark('saves');
     tuvis.savesLoaded = !err;
-    removeRunDependency('tuvis-saves');
+    if (err) Module.tuvisSavesUnkept(err);
+    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
   });
-  if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
-});
+};
 
 // One flush at a time; a save made while one runs gets one of its own after.
+// A tab that no longer holds the game writes nothing: its files are stale.
 var tuvisFlush = {busy: false, again: false};
 Module.tuvisFlushSaves = function () {
+  if (!tuvis.holdsGame) return;
   if (tuvisFlush.busy) {
     tuvisFlush.again = true;
     return;
   }
   tuvisFlush.busy = true;
-  FS.syncfs(false, function (err) {
+  tuvisSavesTurn(function (done) {
+    if (!tuvis.holdsGame) return done(null);
+    FS.syncfs(false, done);
+  }).then(function (err) {
     tuvisFlush.busy = false;
-    if (err) tuvis.flushFailures++;
-    else tuvis.flushes++;
+    if (err) {
+      tuvis.flushFailures++;
+      Module.tuvisSavesUnkept(err);
+    } else {
+      tuvis.flushes++;
+    }
     if (tuvisFlush.again) {
       tuvisFlush.again = false;
       Module.tuvisFlushSaves();
@@ -46,12 +84,20 @@ Module.tuvisFlushSaves = function () {
 };
 tuvis.flushing = function () { return tuvisFlush.busy || tuvisFlush.again; };
 
-// The screen, the frame, a message box if one is up, and every entity.
-tuvis.inspect = function () { return JSON.parse(UTF8ToString(Module['_tuvis_inspect']())); };
+Module.tuvisSavesUnkept = function (err) {
+  tuvis.savesKept = false;
+  console.error('tuvis: the saves cannot be kept:', err);
+  if (tuvis.onSavesUnkept) tuvis.onSavesUnkept();
+};
 
-// Moments of the start, in ms since the page began loading.
-tuvis.marks = {};
-Module.tuvisMark = function (name) { tuvis.marks[name] = performance.now(); };
+// The screen, the frame, a message box if one is up, and every entity.
+// Until the game runs there is nothing to see, and it says so.
+tuvis.inspect = function () {
+  if (!tuvis.ready) return {ready: false, screen: null, frame: 0, message: null, entities: []};
+  var seen = JSON.parse(UTF8ToString(Module['_tuvis_inspect']()));
+  seen.ready = true;
+  return seen;
+};
 
 Module.tuvisStepped = function (frame) { tuvis.frame = frame; };
 
@@ -73,18 +119,38 @@ Module.tuvisFailed = function (message) {
   if (tuvis.onFailed) tuvis.onFailed(message);
 };
 
+function tuvisAudio() { return Module['SDL2'] && Module['SDL2'].audioContext; }
+
 Module.tuvisQuit = function () {
   tuvis.quit = true;
-  var ctx = Module['SDL2'] && Module['SDL2'].audioContext;
+  var ctx = tuvisAudio();
   if (ctx) ctx.suspend();
   if (tuvis.onQuit) tuvis.onQuit();
+};
+
+// Stops the frames and the sound (hidden page, or the game moved to another
+// tab); tuvisWake undoes it. The sound comes back only if it was playing.
+Module.tuvisSleep = function () {
+  if (tuvis.sleeping || !tuvis.ready) return;
+  tuvis.sleeping = true;
+  Module['_tuvis_pause']();
+  var ctx = tuvisAudio();
+  tuvis.soundWasOn = !!ctx && ctx.state === 'running';
+  if (ctx) ctx.suspend();
+};
+Module.tuvisWake = function () {
+  if (!tuvis.sleeping || tuvis.quit || !tuvis.holdsGame) return;
+  tuvis.sleeping = false;
+  Module['_tuvis_resume']();
+  var ctx = tuvisAudio();
+  if (ctx && tuvis.soundWasOn) ctx.resume();
 };
 
 // Browsers keep sound off until the player touches the page; touchend,
 // pointerup and keydown are what they count as a touch (touchstart is not).
 function tuvisUnlockSound() {
-  var ctx = Module['SDL2'] && Module['SDL2'].audioContext;
-  if (ctx && ctx.state === 'suspended' && !tuvis.quit) ctx.resume();
+  var ctx = tuvisAudio();
+  if (ctx && ctx.state === 'suspended' && !tuvis.quit && !tuvis.sleeping && tuvis.holdsGame) ctx.resume();
 }
 if (typeof document !== 'undefined') {
   ['touchend', 'pointerup', 'mouseup', 'keydown'].forEach(function (type) {
@@ -108,6 +174,11 @@ Module.tuvisKeepAwake = function () {
 };
 if (typeof document !== 'undefined') {
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'visible') tuvisRequestWakeLock();
+    if (document.visibilityState === 'visible') {
+      Module.tuvisWake();
+      tuvisRequestWakeLock();
+    } else {
+      Module.tuvisSleep();
+    }
   });
 }

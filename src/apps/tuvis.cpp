@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/common/file_storage.h"
 #include "platform/common/paths.h"
 #include "platform/sdl/window_app.h"
 
@@ -20,9 +21,13 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  platform::ignore_file_size_signal();
   const std::string assets = platform::find_assets_dir();
   if (assets.empty()) {
-    std::fprintf(stderr, "tuvis: cannot find the game's assets folder\n");
+    // No fonts to draw the game's own panel with: the system's box says it.
+    const char* what = "Save the Tuvis cannot find its assets folder; please reinstall the game.";
+    std::fprintf(stderr, "tuvis: %s\n", what);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Save the Tuvis", what, nullptr);
     return 1;
   }
   std::string save_dir;

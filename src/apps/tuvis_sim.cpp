@@ -1,14 +1,23 @@
 // tuvis-sim: the real game with no window and no audio device, driven by
 // commands on standard input (or a script), answering in JSON lines.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 
+#include "engine/json.h"
+#include "platform/common/file_storage.h"
 #include "platform/common/paths.h"
+#include "records/save_files.h"
 #include "sim/driver.h"
+#include "sim/line_reader.h"
 
 #ifndef TUVIS_VERSION
 #define TUVIS_VERSION "0"
@@ -61,6 +70,28 @@ int main(int argc, char** argv) {
     }
   }
 
+  // A script is read as it comes (a pipe is fine); a folder or a file that
+  // cannot be read is said so, never taken for an empty script.
+  int script_fd = 0;
+  if (!script.empty()) {
+    script_fd = ::open(script.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (script_fd < 0) {
+      std::cerr << "tuvis-sim: cannot read " << script << ": " << std::strerror(errno) << "\n";
+      return 2;
+    }
+    if (::fstat(script_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      std::cerr << "tuvis-sim: " << script << " is a directory, not a script\n";
+      return 2;
+    }
+  }
+
+  const std::string assets = platform::find_assets_dir();
+  if (assets.empty()) {
+    std::cerr << "tuvis-sim: cannot find the game's assets folder\n";
+    return 2;
+  }
+
   // Without --save-dir a run never touches a player's saves.
   std::filesystem::path temp_dir;
   if (save_dir.empty()) {
@@ -73,21 +104,17 @@ int main(int argc, char** argv) {
     save_dir = tmpl;
   }
 
-  const std::string assets = platform::find_assets_dir();
-  if (assets.empty()) {
-    std::cerr << "tuvis-sim: cannot find the game's assets folder\n";
-    return 2;
+  platform::ignore_file_size_signal();
+  // One game per save folder, as in the window: a second one writes nothing.
+  platform::FileStorage(save_dir).ensure_directory();
+  const platform::SaveFolder folder(save_dir, records::kSaveFiles);
+  if (folder.status() == platform::SaveFolder::Status::in_use) {
+    std::cout << "{\"error\":"
+              << engine::json::quoted("the save folder " + save_dir +
+                                      " is in use by another game")
+              << ",\"line\":0}\n";
+    return 1;
   }
-
-  std::ifstream script_in;
-  if (!script.empty()) {
-    script_in.open(script);
-    if (!script_in) {
-      std::cerr << "tuvis-sim: cannot read " << script << "\n";
-      return 2;
-    }
-  }
-  std::istream& in = script.empty() ? std::cin : script_in;
 
   int status = 0;
   {
@@ -96,17 +123,36 @@ int main(int argc, char** argv) {
       std::cerr << "tuvis-sim: " << *err << "\n";
       status = 2;
     } else {
+      sim::LineReader in(script_fd);
       std::string line;
+      std::size_t length = 0;
       int line_no = 0;
-      while (std::getline(in, line)) {
+      bool more = true;
+      while (more) {
+        const sim::LineReader::Got got = in.next(line, length);
+        if (got == sim::LineReader::Got::end) break;
+        if (got == sim::LineReader::Got::failed) {
+          std::cerr << "tuvis-sim: cannot read " << (script.empty() ? "standard input" : script)
+                    << ": " << std::strerror(in.error()) << "\n";
+          status = 2;
+          break;
+        }
         ++line_no;
-        if (!driver.run_line(line, line_no, std::cout)) break;
+        if (got == sim::LineReader::Got::too_long)
+          more = driver.reject(std::cout,
+                               "line too long (" + std::to_string(length) + " bytes, at most " +
+                                   std::to_string(sim::LineReader::kMaxLine) + "): " + line +
+                                   "...",
+                               line_no);
+        else
+          more = driver.run_line(line, line_no, std::cout);
         std::cout.flush();
       }
-      status = driver.exit_status();
+      if (status == 0) status = driver.exit_status();
     }
   }
   std::cout.flush();
+  if (script_fd > 0) ::close(script_fd);
   if (!temp_dir.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(temp_dir, ec);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/level_file.h"
+#include "engine/json.h"
 #include "solve/model.h"
 #include "solve/players.h"
 #include "solve/script.h"
@@ -66,22 +67,6 @@ const char* outcome_name(solve::Outcome o) {
   }
 }
 
-std::string json_string(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 std::string json_moves(const std::vector<solve::Move>& moves) {
   std::string out = "[";
@@ -348,7 +333,7 @@ void print_json(const FileWork& w, const Options& opt) {
   }
   const bool all_solved = w.status == 0;
   std::ostringstream o;
-  o << "{\"file\":" << json_string(w.path) << ",\"level\":" << w.layout.number
+  o << "{\"file\":" << engine::json::quoted(w.path) << ",\"level\":" << w.layout.number
     << ",\"tiles\":" << w.tiles << ",\"spawners\":" << solve::spawner_cells(w.rows).size()
     << ",\"outcome\":\""
     << (all_solved
@@ -373,14 +358,14 @@ void print_json(const FileWork& w, const Options& opt) {
     o << "}";
   }
   if (!opt.no_blocks.empty()) {
-    o << ",\"no_blocks\":{\"blocks\":" << json_string(opt.no_blocks_names) << ",\"outcome\":\""
+    o << ",\"no_blocks\":{\"blocks\":" << engine::json::quoted(opt.no_blocks_names) << ",\"outcome\":\""
       << outcome_name(no_blocks_outcome(w)) << "\"}";
   }
   o << ",\"draws\":[";
   for (std::size_t i = 0; i < w.reports.size(); ++i) {
     const DrawReport& rep = w.reports[i];
     if (i) o << ",";
-    o << "{\"draw\":" << json_string(rep.draw) << ",\"outcome\":\""
+    o << "{\"draw\":" << engine::json::quoted(rep.draw) << ",\"outcome\":\""
       << outcome_name(rep.search.outcome) << "\",\"moves\":" << json_moves(rep.search.moves)
       << ",\"nodes\":" << rep.search.nodes << ",\"seconds\":" << seconds(rep.search.seconds);
     if (opt.playouts > 0) {

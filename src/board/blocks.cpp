@@ -1,5 +1,6 @@
 #include "board/blocks.h"
 
+#include "board/board.h"
 #include "engine/world.h"
 #include "state/game_state.h"
 
@@ -10,11 +11,13 @@ namespace {
 using engine::Entity;
 using engine::World;
 
-constexpr int kControllerTimerLatch = 0;
-constexpr int kControllerTimerCheck = 2;
-
-void set_controller_timer(World& w, int timer, int frames) {
-  if (Entity* c = w.first(w.kinds().id("game_computer"))) w.set_timer(*c, timer, frames);
+// A block's centre, where its burst goes: blocks stand at their cell's
+// top-left corner.
+double centre_x(const Entity& e) {
+  return e.x() + kCell / 2;
+}
+double centre_y(const Entity& e) {
+  return e.y() + kCell / 2;
 }
 
 bool play_on(World& w) {
@@ -40,23 +43,23 @@ class Tile : public Entity {
           st.destroyredbush = 1;
           st.redbushalreadychecked = 1;
         }
-        set_controller_timer(w, kControllerTimerLatch, 3);
+        set_controller_timer(w, ControllerTimer::latch, 3);
       }
       if (st.destroyredbush == 1) w.remove(*this);
     }
-    set_controller_timer(w, kControllerTimerCheck, 5);
+    set_controller_timer(w, ControllerTimer::check, 5);
   }
 
   // Depth first: each same-kind neighbour's whole chain is done before the
-  // next neighbour is looked at.
+  // next neighbour is looked at (the world takes the asks in turn once this
+  // handler has returned).
   void on_removed(World& w) override {
     w.burst(engine::BurstShape::explosion, engine::BurstSize::medium,
-            engine::Colour::rgb(kBurstColours[Index]), x() + 10, y() + 10);
-    for (const Offset& o : kNeighbours)
-      if (w.kind_test(*this, o.dx, o.dy, kind())) w.point_remove(x() + o.dx, y() + o.dy);
+            engine::Colour::rgb(kBurstColours[Index]), centre_x(*this), centre_y(*this));
     state::GameState& st = state::of(w);
     st.currentscore += 1;
     st.matched50000ach += 1;
+    for (const Offset& o : kNeighbours) w.point_remove_if(*this, o.dx, o.dy, kind());
   }
 
   void on_end_update(World& w) override { fall(w, *this); }
@@ -66,11 +69,11 @@ class Bomb : public Entity {
  public:
   void on_tap(World& w) override {
     if (play_on(w)) w.remove(*this);
-    set_controller_timer(w, kControllerTimerCheck, 5);
+    set_controller_timer(w, ControllerTimer::check, 5);
   }
   void on_removed(World& w) override {
     w.burst(engine::BurstShape::explosion, engine::BurstSize::large, engine::Colour::rgb(0xFF00FF),
-            x() + 10, y() + 10);
+            centre_x(*this), centre_y(*this));
     for (const Offset& o : kNeighbours) w.point_remove(x() + o.dx, y() + o.dy);
   }
   void on_end_update(World& w) override { fall(w, *this); }
@@ -80,7 +83,7 @@ class Wild : public Entity {
  public:
   void on_tap(World& w) override {
     if (play_on(w)) w.remove(*this);
-    set_controller_timer(w, kControllerTimerCheck, 5);
+    set_controller_timer(w, ControllerTimer::check, 5);
   }
 };
 
@@ -88,7 +91,7 @@ class Brick : public Entity {
  public:
   void on_removed(World& w) override {
     w.burst(engine::BurstShape::smoke, engine::BurstSize::small, engine::Colour::rgb(0xFF80FF),
-            x() + 30, y() + 30);
+            centre_x(*this), centre_y(*this));
   }
 };
 
@@ -103,7 +106,7 @@ class Movable : public Entity {
   }
   void on_removed(World& w) override {
     w.burst(engine::BurstShape::smoke, engine::BurstSize::small, engine::Colour::rgb(0x000000),
-            x() + 30, y() + 30);
+            centre_x(*this), centre_y(*this));
   }
 };
 

@@ -2,28 +2,10 @@
 
 #include "board/blocks.h"
 #include "board/level_file.h"
+#include "shared/cells.h"
 #include "shared/screens.h"
 
 namespace board {
-
-namespace {
-
-std::string_view kind_of_cell(char c) {
-  if (c >= 'A' && c <= 'Q') return kTileKinds[c - 'A'];
-  switch (c) {
-    case 'b': return "bomb";
-    case 'w': return "wild";
-    case '#': return "brick";
-    case '<': return "moveleft";
-    case '>': return "moveright";
-    case 'v': return "movedown";
-    case '1': return "random_lvl1";
-    case '5': return "random_lvl5";
-    default: return {};
-  }
-}
-
-}  // namespace
 
 void register_kinds(engine::KindRegistry& kinds) {
   register_block_kinds(kinds);
@@ -48,7 +30,7 @@ std::optional<std::string> level_screen(int level, const std::string& assets_dir
   for (int r = kRows - 1; r >= 0; --r)
     for (int c = 0; c < kColumns; ++c) {
       const std::string_view kind =
-          kind_of_cell(layout.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+          shared::kind_of_cell(layout.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
       if (!kind.empty())
         out.placements.push_back({std::string(kind), kLeft + c * kCell, kTop + r * kCell});
     }

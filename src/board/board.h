@@ -5,6 +5,10 @@
 #include "engine/kind_registry.h"
 #include "engine/screen.h"
 
+namespace engine {
+class World;
+}
+
 // Tiles and matching, the special blocks and the level controller.
 namespace board {
 
@@ -14,6 +18,15 @@ inline constexpr int kRows = 11;
 inline constexpr double kCell = 60;
 inline constexpr double kLeft = 10;
 inline constexpr double kTop = 60;
+
+// The level controller's timers, on its entity (game_computer).
+enum class ControllerTimer : int {
+  latch = 0,  // the match window closes: the chain's counters start afresh
+  thaw = 1,   // the board takes taps again
+  check = 2,  // the clear check: is a coloured block left?
+};
+// Sets one on the level's controller; nothing on a screen without one.
+void set_controller_timer(engine::World& w, ControllerTimer timer, int frames);
 
 void register_kinds(engine::KindRegistry& kinds);
 // Builds level N's screen from assets/levels/level_<N>.txt; on failure a

@@ -1,4 +1,5 @@
 #include "board/blocks.h"
+#include "board/board.h"
 #include "engine/world.h"
 #include "shared/screens.h"
 #include "state/game_state.h"
@@ -25,14 +26,14 @@ class GameComputer : public engine::Entity {
 
   void on_timer(World& w, int k) override {
     state::GameState& st = state::of(w);
-    if (k == 0) {
-      st.b = 0;
-      st.destroyredbush = 0;
-      st.redbushalreadychecked = 0;
-    } else if (k == 1) {
-      st.gameinplay = 1;
-    } else if (k == 2) {
-      clear_check(w);
+    switch (static_cast<ControllerTimer>(k)) {
+      case ControllerTimer::latch:
+        st.b = 0;
+        st.destroyredbush = 0;
+        st.redbushalreadychecked = 0;
+        break;
+      case ControllerTimer::thaw: st.gameinplay = 1; break;
+      case ControllerTimer::check: clear_check(w); break;
     }
   }
 
@@ -63,6 +64,11 @@ class GameComputer : public engine::Entity {
 };
 
 }  // namespace
+
+void set_controller_timer(World& w, ControllerTimer timer, int frames) {
+  if (engine::Entity* c = w.first(w.kinds().id("game_computer")))
+    w.set_timer(*c, static_cast<int>(timer), frames);
+}
 
 void register_controller_kind(engine::KindRegistry& kinds) {
   kinds.add<GameComputer>({.name = "game_computer", .area = engine::Rect{}, .layer = 45});

@@ -5,13 +5,15 @@
 #include <fstream>
 #include <optional>
 
+#include "shared/cells.h"
+#include "shared/screens.h"
+
 namespace board {
 
 namespace {
 
-constexpr std::string_view kBoardChars = ".bw#<>v15ABCDEFGHIJKLMNOPQ";
-constexpr int kScreenWidth = 440;
-constexpr int kScreenHeight = 800;
+using shared::kScreenHeight;
+using shared::kScreenWidth;
 
 std::string show_char(char c) {
   auto u = static_cast<unsigned char>(c);
@@ -218,7 +220,7 @@ class Parser {
 }  // namespace
 
 bool is_cell_char(char c) {
-  return c != '\0' && kBoardChars.find(c) != std::string_view::npos;
+  return shared::is_cell_char(c);
 }
 
 std::string LevelError::what() const {

@@ -54,6 +54,11 @@ class Entity {
   std::uint64_t order_ = 0;  // creation order; kept by a change of kind
   std::uint64_t born_ = 0;   // frame in which it was created
   std::uint64_t generation_ = 0;
+  // The animation since `speed` or `frame` was last set from outside: the
+  // frame shown after t frames is base + floor(t * p / q), exactly.
+  double anim_base_ = 0, anim_speed_ = 0, anim_shown_ = -1;
+  std::int64_t anim_p_ = 0, anim_q_ = 0;  // q 0: speed is no small fraction
+  std::uint64_t anim_ticks_ = 0;
   bool alive_ = true;
   bool removing_ = false;
   bool indexed_ = false;

@@ -12,12 +12,10 @@ void Particles::burst(Random& rng, BurstShape shape, BurstSize size, Colour colo
   const double scale = size == BurstSize::small ? 0.6 : size == BurstSize::medium ? 1.0 : 1.7;
   if (shape == BurstShape::explosion) {
     const int n = static_cast<int>(14 * scale);
-    // Bursts at (x + 10, y + 10) of a 60-px block: centre them on the block.
-    const double cx = x + 20, cy = y + 20;
     for (int i = 0; i < n; ++i) {
       const double a = rng.real() * 6.283185307179586;
       const double v = (1.5 + rng.real() * 4.5) * scale;
-      parts_.push_back({cx, cy, std::cos(a) * v, std::sin(a) * v, (3 + rng.real() * 4) * scale,
+      parts_.push_back({x, y, std::cos(a) * v, std::sin(a) * v, (3 + rng.real() * 4) * scale,
                         -0.12, 0.18, 12 + rng.uniform(0, static_cast<int>(10 * scale)), 0, colour,
                         1.0});
     }

@@ -14,6 +14,7 @@ enum class BurstSize { small, medium, large };
 // stream only, so they can never change play.
 class Particles {
  public:
+  // A burst centred on (x, y).
   void burst(Random& rng, BurstShape shape, BurstSize size, Colour colour, double x, double y);
   void step();
   void draw(DrawList& out) const;

@@ -45,9 +45,14 @@ void World::set_board_grid(double origin_x, double origin_y, double cell) {
 // until the outermost handler has finished.
 template <class F>
 void World::invoke(F&& f) {
+  // A handler called from inside a removal handler (a created handler, say)
+  // is no removal handler: what it removes goes at once.
+  std::vector<RemovalAsk>* const asks = asks_;
+  asks_ = nullptr;
   ++depth_;
   f();
   --depth_;
+  asks_ = asks;
   if (depth_ == 0) settle();
 }
 
@@ -191,6 +196,7 @@ void World::index_erase(Entity& e) {
 void World::kill(Entity& e) {
   if (!e.alive_) return;
   e.alive_ = false;
+  ++dead_;
   index_erase(e);
   --kind_count_[static_cast<std::size_t>(e.kind_)];
   by_serial_.erase(e.serial_);
@@ -198,9 +204,72 @@ void World::kill(Entity& e) {
 
 void World::remove(Entity& e) {
   if (!e.alive_ || e.removing_) return;
-  e.removing_ = true;
-  invoke([&] { e.on_removed(*this); });
-  kill(e);
+  if (asks_) {
+    asks_->push_back({RemovalAsk::Type::entity, -1, &e});
+    return;
+  }
+  run_removals(e);
+}
+
+// Depth first, as a recursive removal would go: a frame per entity whose
+// handler has run, working through its asks; each ask's hits are removed
+// one after another, each with its whole chain, and the entity is gone when
+// its last ask is done. The asks and hits of every frame share two vectors,
+// each frame owning the stretch it added.
+void World::run_removals(Entity& first) {
+  struct Frame {
+    Entity* e;
+    std::size_t asks_begin, next_ask;
+    std::size_t hits_begin, next_hit, hits_end;
+  };
+  std::vector<RemovalAsk> asks;
+  std::vector<Entity*> hits;
+  std::vector<Frame> stack;
+  ++depth_;
+  const auto begin = [&](Entity& e) {
+    e.removing_ = true;
+    stack.push_back({&e, asks.size(), asks.size(), hits.size(), hits.size(), hits.size()});
+    std::vector<RemovalAsk>* const outer = asks_;
+    asks_ = &asks;
+    ++depth_;
+    e.on_removed(*this);
+    --depth_;
+    asks_ = outer;
+  };
+  begin(first);
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next_hit < f.hits_end) {
+      Entity* o = hits[f.next_hit++];
+      if (o->alive_ && !o->removing_) begin(*o);  // f may dangle from here
+      continue;
+    }
+    if (f.next_ask < asks.size()) {
+      const RemovalAsk a = asks[f.next_ask++];
+      hits.resize(f.hits_begin);
+      if (a.type == RemovalAsk::Type::entity) {
+        hits.push_back(a.entity);
+      } else if (a.type == RemovalAsk::Type::point) {
+        hits_at(a.x, a.y, hits);
+      } else if (kind_test(*a.entity, a.x, a.y, a.kind)) {
+        hits_at(a.entity->x() + a.x, a.entity->y() + a.y, hits);
+      }
+      f.next_hit = f.hits_begin;
+      f.hits_end = hits.size();
+      continue;
+    }
+    if (stack.size() == 1) break;  // the first goes last, as below
+    Entity* done = f.e;
+    asks.resize(f.asks_begin);
+    hits.resize(f.hits_begin);
+    stack.pop_back();
+    kill(*done);
+  }
+  // As its own handler's call would: a switch asked for lands first, and
+  // the entity is gone after.
+  --depth_;
+  if (depth_ == 0) settle();
+  kill(first);
 }
 
 void World::discard(Entity& e) {
@@ -307,15 +376,33 @@ bool World::free_test(const Entity& e, double dx, double dy) const {
   return !blocked;
 }
 
-void World::point_remove(double px, double py) {
-  std::vector<Entity*> hits;
+void World::hits_at(double px, double py, std::vector<Entity*>& out) const {
+  const std::size_t from = out.size();
   index_.visit(Rect{px, py, 0, 0}, [&](Entity* o) {
     if (o->alive_ && !o->removing_ && kinds_.info(o->kind_).removable &&
-        o->area().contains(px, py) && std::find(hits.begin(), hits.end(), o) == hits.end())
-      hits.push_back(o);
+        o->area().contains(px, py) && std::find(out.begin() + from, out.end(), o) == out.end())
+      out.push_back(o);
   });
-  std::sort(hits.begin(), hits.end(), [](Entity* a, Entity* b) { return a->order_ < b->order_; });
+  std::sort(out.begin() + from, out.end(),
+            [](Entity* a, Entity* b) { return a->order_ < b->order_; });
+}
+
+void World::point_remove(double px, double py) {
+  if (asks_) {
+    asks_->push_back({RemovalAsk::Type::point, -1, nullptr, px, py});
+    return;
+  }
+  std::vector<Entity*> hits;
+  hits_at(px, py, hits);
   for (Entity* o : hits) remove(*o);
+}
+
+void World::point_remove_if(const Entity& e, double dx, double dy, KindId kind) {
+  if (asks_) {
+    asks_->push_back({RemovalAsk::Type::chain, kind, const_cast<Entity*>(&e), dx, dy});
+    return;
+  }
+  if (kind_test(e, dx, dy, kind)) point_remove(e.x() + dx, e.y() + dy);
 }
 
 void World::burst(BurstShape shape, BurstSize size, Colour colour, double x, double y) {
@@ -355,7 +442,52 @@ void World::draw_text(DrawList& out, std::string text, double x, double y, int f
   out.cmds.push_back(std::move(c));
 }
 
+// Counted, not summed: adding 0.1 ten times falls short of 1, so the frame
+// shown after t frames is worked out from t itself, in whole numbers where
+// the speed is a fraction of small terms (every speed the game uses).
+void World::animate(Entity& e, int frames) {
+  if (e.speed != e.anim_speed_ || e.frame != e.anim_shown_) {
+    e.anim_base_ = e.frame;
+    e.anim_speed_ = e.speed;
+    e.anim_ticks_ = 0;
+    e.anim_q_ = 0;
+    for (std::int64_t q = 1; q <= 1000 && std::fabs(e.speed) < 1e6; ++q) {
+      const std::int64_t p = std::llround(e.speed * double(q));
+      if (double(p) / double(q) == e.speed) {
+        e.anim_p_ = p;
+        e.anim_q_ = q;
+        break;
+      }
+    }
+  }
+  const double n = frames;
+  double shown;
+  if (e.anim_q_ > 0) {
+    // The pattern repeats every q * frames ticks; the count never grows past it.
+    const std::int64_t q = e.anim_q_;
+    e.anim_ticks_ = (e.anim_ticks_ + 1) % std::uint64_t(q * frames);
+    const std::int64_t num = std::int64_t(e.anim_ticks_) * e.anim_p_;
+    std::int64_t whole = num / q;
+    std::int64_t rem = num % q;
+    if (rem < 0) {
+      rem += q;
+      whole -= 1;
+    }
+    shown = std::fmod(e.anim_base_ + double(whole % frames) + double(rem) / double(q), n);
+  } else {
+    ++e.anim_ticks_;
+    shown = std::fmod(e.anim_base_ + double(e.anim_ticks_) * e.speed, n);
+  }
+  if (shown < 0) shown += n;
+  e.frame = shown;
+  e.anim_shown_ = shown;
+}
+
 void World::compact() {
+  // Only when something died: between frames each spawn settles, and a long
+  // script of spawns must not sweep the whole list every time.
+  if (dead_ == 0) return;
+  dead_ = 0;
   std::erase_if(order_, [](const std::unique_ptr<Entity>& e) { return !e->alive_; });
 }
 
@@ -403,9 +535,7 @@ void World::step(const std::vector<Tap>& taps) {
 
   for (auto& e : order_) {
     if (!e->alive_ || e->born_ == now || e->speed == 0 || e->sprite < 0) continue;
-    const double n = sprites_.at(e->sprite).frames;
-    e->frame = std::fmod(e->frame + e->speed, n);
-    if (e->frame < 0) e->frame += n;
+    animate(*e, sprites_.at(e->sprite).frames);
   }
   particles_.step();
 

@@ -81,7 +81,13 @@ class World {
   // --- entities ---
   Entity* create(KindId kind, double x, double y);
   Entity* create(std::string_view kind, double x, double y);
-  void remove(Entity& e);   // runs its removal handler, once
+  // Runs its removal handler, once. Removals that a removal handler asks
+  // for (remove, point_remove, point_remove_if) are carried out after that
+  // handler returns, in the order asked, each one's own chain whole before
+  // the next ask is looked at, and before the entity itself is gone: the
+  // order of a recursive removal, kept on an explicit stack so that a
+  // chain of any length runs in bounded stack.
+  void remove(Entity& e);
   void discard(Entity& e);  // without any handler
   void remove_all(KindId kind);
   Entity* change_kind(Entity& e, KindId kind);  // in place, no handler
@@ -98,6 +104,9 @@ class World {
   bool kind_test(const Entity& e, double dx, double dy, KindId kind) const;
   bool free_test(const Entity& e, double dx, double dy) const;
   void point_remove(double px, double py);
+  // The chain step of a removal: the point removal at (dx, dy) from e when
+  // the kind test there finds `kind`, both taken when the chain reaches it.
+  void point_remove_if(const Entity& e, double dx, double dy, KindId kind);
 
   // --- effects and drawing ---
   void burst(BurstShape shape, BurstSize size, Colour colour, double x, double y);
@@ -122,8 +131,17 @@ class World {
     enum class Kind { screen, reenter, restart } kind;
     int id = 0;
   };
+  // A removal asked for inside a removal handler, waiting its turn.
+  struct RemovalAsk {
+    enum class Type : std::uint8_t { entity, point, chain } type;
+    KindId kind = -1;
+    Entity* entity = nullptr;  // the entity asked for, or the chain's origin
+    double x = 0, y = 0;       // the point, or the chain's offset
+  };
   template <class F>
   void invoke(F&& f);
+  void run_removals(Entity& first);
+  void hits_at(double px, double py, std::vector<Entity*>& out) const;
   void settle();
   void switch_now(const Pending& p);
   void enter(int id);
@@ -132,6 +150,7 @@ class World {
   void index_insert(Entity& e);
   void index_erase(Entity& e);
   void compact();
+  void animate(Entity& e, int frames);
   std::uint64_t now_frame() const { return in_step_ ? frame_ + 1 : frame_; }
 
   const KindRegistry& kinds_;
@@ -164,6 +183,8 @@ class World {
   bool quit_ = false;
   bool restarted_ = false;
   std::optional<Pending> pending_;
+  std::vector<RemovalAsk>* asks_ = nullptr;  // while a removal handler runs
+  std::size_t dead_ = 0;                     // killed since the last compact
 };
 
 }  // namespace engine

@@ -16,9 +16,7 @@ namespace game {
 
 Game::Game(engine::Services services, Options options)
     : options_(std::move(options)), services_(services), random_(options_.seed) {
-  fonts_ = {{"font_x_size14", "fonts/Quicksand-Bold.ttf", 19},
-            {"font_x_size18", "fonts/Quicksand-Bold.ttf", 24},
-            {"font_x_size40", "fonts/Quicksand-Bold.ttf", 52}};
+  fonts_ = shared::fonts();
 }
 
 Game::~Game() = default;

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "board/board.h"
 #include "engine/world.h"
 #include "shared/screens.h"
 #include "progress/parts.h"
@@ -22,7 +23,7 @@ std::string whole(double v) {
 
 // Both answers thaw the board 20 frames on, through the level controller.
 void thaw_later(World& w) {
-  if (engine::Entity* c = w.first(w.kinds().id("game_computer"))) w.set_timer(*c, 1, 20);
+  board::set_controller_timer(w, board::ControllerTimer::thaw, 20);
 }
 
 class RestartLevel : public engine::Entity {

@@ -57,6 +57,10 @@ class DrawHighscores : public engine::Entity {
 
 }  // namespace
 
+// The places with a score, the new one among them, in descending order,
+// then zeros. A file the game did not write may hold its scores out of
+// order (a zero above a score); taken as it stands, a place below the
+// inserted ones would keep an old copy of a score now shown higher up.
 void script_hs_update(World& w) {
   state::GameState& st = state::of(w);
   if (st.scores.size() < kPlaces) st.scores.resize(kPlaces, 0);
@@ -65,9 +69,7 @@ void script_hs_update(World& w) {
     if (st.scores[i] != 0) list.push_back(st.scores[i]);
   list.push_back(st.currentscore);
   std::sort(list.begin(), list.end(), std::greater<>());
-  // Places past the list's end keep what they held.
-  const std::size_t n = std::min<std::size_t>(kPlaces, list.size());
-  for (std::size_t i = 0; i < n; ++i) st.scores[i] = list[i];
+  for (std::size_t i = 0; i < kPlaces; ++i) st.scores[i] = i < list.size() ? list[i] : 0;
   script_hs_save(w);
 }
 

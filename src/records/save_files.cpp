@@ -30,8 +30,10 @@
 //     one of "0" to "9" sets that place (blanks around key and value ignored;
 //     the last of two equal keys wins). A missing key or a bad value reads as
 //     0. Other sections, other keys and lines of any other form are ignored.
-//   - Highest level: the first line must hold a good value; otherwise the
-//     field keeps the value it had (0, set by the menu before the load).
+//   - Highest level: the digits at the start of the first line (after
+//     blanks) are the value, whatever follows them ("7x" is 7, "12.5" is
+//     12); a line that starts with no digit, or a number above 2147483647,
+//     leaves the field as it was (0, set by the menu before the load).
 //   - A file that exists but cannot be read is treated as missing for the
 //     read, and is never overwritten by a load.
 // A load writes nothing back: a malformed file stays as it is until the
@@ -203,9 +205,16 @@ std::string high_level_file(double level) {
 }
 
 std::optional<int> read_high_level_file(std::string_view bytes) {
+  // One number read from the file's start: the digits there, whatever
+  // follows them ("7x" is 7).
   const std::vector<std::string_view> lines = lines_of(bytes, 1);
   if (lines.empty()) return std::nullopt;
-  return parse_whole(lines[0]);
+  std::string_view line = lines[0];
+  const std::size_t start = line.find_first_not_of(kBlanks);
+  if (start == std::string_view::npos) return std::nullopt;
+  line.remove_prefix(start);
+  const std::size_t digits = std::min(line.find_first_not_of("0123456789"), line.size());
+  return parse_whole(line.substr(0, digits));
 }
 
 // ---- the routines ----

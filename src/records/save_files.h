@@ -15,6 +15,8 @@ inline constexpr std::string_view kHighscoreFile = "kvscores.ini";
 inline constexpr std::string_view kHighLevelFile = "hilvl.xyz";
 inline constexpr std::string_view kAchievementFile = "qpnachv.zrt";
 inline constexpr std::string_view kHighscoreSection = "past_scores";
+inline constexpr std::array<std::string_view, 3> kSaveFiles = {kHighscoreFile, kHighLevelFile,
+                                                               kAchievementFile};
 
 // No load reads more than this much of a file.
 inline constexpr std::size_t kReadLimit = 64 * 1024;

@@ -7,6 +7,14 @@
 
 namespace shared {
 
+const std::vector<engine::FontSpec>& fonts() {
+  static const std::vector<engine::FontSpec> kFonts = {
+      {"font_x_size14", "fonts/Quicksand-Bold.ttf", 19},
+      {"font_x_size18", "fonts/Quicksand-Bold.ttf", 24},
+      {"font_x_size40", "fonts/Quicksand-Bold.ttf", 52}};
+  return kFonts;
+}
+
 std::string level_screen_name(int level) {
   return "room_game_level_" + std::to_string(level);
 }

@@ -1,12 +1,20 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/draw.h"
 
 namespace engine {
 class World;
 }
 
 namespace shared {
+
+// The logical screen every screen is laid out on, in the game's pixels
+// (y down); the platforms scale it to the window.
+inline constexpr int kScreenWidth = 440;
+inline constexpr int kScreenHeight = 800;
 
 // Screen ids. Level N is the screen room_game_level_<N>, id N + 5.
 inline constexpr int kMenu = 0;
@@ -30,6 +38,8 @@ int current_level(const engine::World& w);
 inline constexpr int font_x_size14 = 0;
 inline constexpr int font_x_size18 = 1;
 inline constexpr int font_x_size40 = 2;
+// The fonts themselves, in index order.
+const std::vector<engine::FontSpec>& fonts();
 
 // Creates the closing transition that carries the game to the screen whose
 // id nextscreen holds, 15 frames later.

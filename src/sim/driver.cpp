@@ -6,17 +6,13 @@
 #include <vector>
 
 #include "engine/json.h"
+#include "shared/cells.h"
 #include "platform/sdl/screenshot.h"
 
 namespace sim {
 
 namespace {
 
-// Every block kind of a board; `wipe` clears these and nothing else.
-constexpr std::string_view kBlockKinds[] = {
-    "A",    "B",     "C",        "D",         "E",        "F",           "G",          "H", "I",
-    "J",    "K",     "L",        "M",         "N",        "O",           "P",          "Q", "bomb",
-    "wild", "brick", "moveleft", "moveright", "movedown", "random_lvl1", "random_lvl5"};
 
 std::vector<std::string_view> split(std::string_view line) {
   std::vector<std::string_view> words;
@@ -174,8 +170,9 @@ struct Driver::Commands {
   }
 
   static bool wipe(const Call& c) {
-    for (std::string_view k : kBlockKinds) {
-      const engine::KindId id = c.kinds().id(k);
+    // Every block kind a cell can hold, and nothing else.
+    for (const shared::CellKind& k : shared::kCellKinds) {
+      const engine::KindId id = c.kinds().id(k.kind);
       if (id < 0) continue;
       for (engine::Entity* e : c.world().all(id)) c.world().discard(*e);
     }
@@ -330,8 +327,8 @@ struct Driver::Commands {
     if (!d.screenshots_)
       d.screenshots_ = std::make_unique<platform::ScreenshotRenderer>(
           d.game_->sprites(), d.game_->fonts(), d.game_->assets_dir());
-    if (!d.screenshots_->save_png(c.world().last_draw(), path))
-      return c.fail("cannot write screenshot: " + path);
+    if (auto why = d.screenshots_->save_png(c.world().last_draw(), path))
+      return c.fail("cannot write screenshot: " + path + ": " + *why);
     engine::json::Writer j;
     j.value(path);
     return c.answer("screenshot", j);

@@ -34,6 +34,10 @@ class Driver {
   std::optional<std::string> start();
   // Runs one command line; false once the driver is to end.
   bool run_line(std::string_view line, int line_no, std::ostream& out);
+  // A line refused before it was read whole (too long): answered as an error.
+  bool reject(std::ostream& out, const std::string& what, int line_no) {
+    return error(out, what, line_no) && !ended_;
+  }
   int exit_status() const { return errors_ ? 1 : 0; }
 
   game::Game& game() { return *game_; }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/cells.h"
+
 namespace solve {
 
 inline constexpr int kColumns = 7;
@@ -18,18 +20,18 @@ inline constexpr int kCells = kColumns * kRows;
 using Rows = std::array<std::string, kRows>;
 
 // Cell characters, as in the level files.
-inline constexpr char kEmpty = '.';
-inline constexpr char kBomb = 'b';
-inline constexpr char kWild = 'w';
-inline constexpr char kBrick = '#';
-inline constexpr char kMoveLeft = '<';
-inline constexpr char kMoveRight = '>';
-inline constexpr char kMoveDown = 'v';
-inline constexpr char kSpawner3 = '1';  // draws A, B or C
-inline constexpr char kSpawner4 = '5';  // draws A, B, C or D
+inline constexpr char kEmpty = shared::kEmptyCell;
+inline constexpr char kBomb = shared::cell_of_kind("bomb");
+inline constexpr char kWild = shared::cell_of_kind("wild");
+inline constexpr char kBrick = shared::cell_of_kind("brick");
+inline constexpr char kMoveLeft = shared::cell_of_kind("moveleft");
+inline constexpr char kMoveRight = shared::cell_of_kind("moveright");
+inline constexpr char kMoveDown = shared::cell_of_kind("movedown");
+inline constexpr char kSpawner3 = shared::cell_of_kind("random_lvl1");  // draws A, B or C
+inline constexpr char kSpawner4 = shared::cell_of_kind("random_lvl5");  // draws A, B, C or D
 
 inline bool is_tile(char c) {
-  return c >= 'A' && c <= 'Q';
+  return shared::is_tile_cell(c);
 }
 inline bool is_movable(char c) {
   return c == kMoveLeft || c == kMoveRight || c == kMoveDown;

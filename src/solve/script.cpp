@@ -20,18 +20,7 @@ std::string cell_line(const char* command, int c, int r) {
 }  // namespace
 
 std::string kind_name(char cell) {
-  if (is_tile(cell)) return std::string(1, cell);
-  switch (cell) {
-    case kBomb: return "bomb";
-    case kWild: return "wild";
-    case kBrick: return "brick";
-    case kMoveLeft: return "moveleft";
-    case kMoveRight: return "moveright";
-    case kMoveDown: return "movedown";
-    case kSpawner3: return "random_lvl1";
-    case kSpawner4: return "random_lvl5";
-    default: return "";
-  }
+  return std::string(shared::kind_of_cell(cell));
 }
 
 std::string sim_script(const ScriptPlan& plan) {

@@ -105,6 +105,17 @@ TEST(Tiles, AColumnClosesAGapCellByCell) {
   EXPECT_EQ(dy.back(), 600);
 }
 
+// A chain far longer than any board (a script can lay one) runs in
+// bounded stack: one tap takes the whole column and scores each tile.
+TEST(Tiles, AHundredThousandTileChainIsRemovedWhole) {
+  Sim s = empty_level();
+  std::string board;
+  for (int i = 0; i < 100000; ++i) board += "spawn A 70 " + std::to_string(660 - 60 * i) + "\n";
+  s.run(board + tap(1, 10));
+  EXPECT_EQ(s.count("A"), 0);
+  EXPECT_EQ(s.st().currentscore, 100000);
+}
+
 TEST(Bombs, TwoBombsChainAndTakeWholeGroups) {
   Sim s = empty_level();
   // Bombs at (2,10) and (3,10); an A group reaching (1,10), a brick at (4,10).

@@ -59,6 +59,19 @@ class Chain : public Entity {
   }
 };
 
+// Removes its four neighbours, down, up, right and left, as a tile's chain
+// does, logging how many of its kind are left when its handler runs.
+class Tree : public Entity {
+ public:
+  void on_removed(World& w) override {
+    log(w, *this,
+        std::to_string(int(x()) / 60) + "," + std::to_string(int(y()) / 60) + " of " +
+            std::to_string(w.count(kind())));
+    for (const auto& [dx, dy] : {std::pair{0, 60}, {0, -60}, {60, 0}, {-60, 0}})
+      w.point_remove(x() + dx + 10, y() + dy + 10);
+  }
+};
+
 class Fixture : public ::testing::Test {
  protected:
   Fixture() {
@@ -68,6 +81,7 @@ class Fixture : public ::testing::Test {
     kinds.add<Spawner>({.name = "spawner", .sprite = "box"});
     kinds.add<Chain>({.name = "chain", .sprite = "box", .board = true, .solid = true});
     kinds.add<Probe>({.name = "cell", .sprite = "box", .board = true, .solid = true});
+    kinds.add<Tree>({.name = "tree", .sprite = "box", .board = true, .solid = true});
     world = std::make_unique<World>(
         kinds, sprites, engine::Services().use(audio).use(box).use(banner).use(power), random);
     world->set_board_grid(0, 0, 60);
@@ -185,6 +199,21 @@ TEST_F(Fixture, RemovalChainsRunEachRemovalHandlerOnce) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"0:chain:removed@0", "0:chain:removed@60",
                                              "0:chain:removed@120"}));
   EXPECT_EQ(world->count(kinds.id("chain")), 0);
+}
+
+// Depth first, as a recursive removal goes: a neighbour's whole chain is
+// done, and its entities gone, before the next neighbour is looked at.
+//   (0,0) (1,0)
+//   (0,1) (1,1)
+//   (0,2)
+TEST_F(Fixture, RemovalChainGoesDepthFirstInNeighbourOrder) {
+  add({{"tree", 0, 0}, {"tree", 60, 0}, {"tree", 0, 60}, {"tree", 60, 60}, {"tree", 0, 120}});
+  world->launch();
+  world->remove(*world->first(kinds.id("tree")));
+  EXPECT_EQ(g_log, (std::vector<std::string>{"0:tree:0,0 of 5", "0:tree:0,1 of 5",
+                                             "0:tree:0,2 of 5", "0:tree:1,1 of 4",
+                                             "0:tree:1,0 of 4"}));
+  EXPECT_EQ(world->count(kinds.id("tree")), 0);
 }
 
 TEST_F(Fixture, BoardTestsUseHalfOpenAreas) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/sdl/ttf_metrics.h"
+#include "shared/screens.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ namespace {
 
 // The fact font as the game draws it.
 facts::LineWidth fact_font_width(platform::TtfMetrics& metrics) {
-  const engine::FontSpec font{"font_x_size18", "fonts/Quicksand-Bold.ttf", 24};
+  const engine::FontSpec font = shared::fonts()[shared::font_x_size18];
   return [&metrics, font](std::string_view line) { return metrics.text_width(font, line); };
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "engine/world.h"
@@ -127,6 +128,30 @@ TEST(Menu, ExitQuitsAndRestartStartsTheGameAfresh) {
   EXPECT_EQ(s.screen(), "room_menu");
   EXPECT_EQ(s.st().currentscore, 0);
   EXPECT_EQ(s.count("menu_gotogame"), 1);
+}
+
+// The frame shown after N game frames is floor(N x speed) mod the sprite's
+// frame count, exactly: tenths added up in floating point fall short (ten
+// steps of 0.1 make 0.999...), which showed tagline2's frame 0 after 10.
+TEST(Menu, AnimatedPicturesShowFloorOfFramesTimesSpeed) {
+  struct Picture {
+    const char* kind;
+    int tenths;  // sprite frames per game frame, in tenths
+  };
+  const Picture pictures[] = {{"header", 5}, {"tagline", 5}, {"tagline2", 1}};
+  Sim s;
+  std::uint64_t n = 0;
+  for (const std::uint64_t step : {1, 9, 10, 40, 7, 3, 597, 333, 9000, 1}) {
+    s.run("frames " + std::to_string(step));
+    n += step;
+    for (const Picture& p : pictures) {
+      SCOPED_TRACE(std::string(p.kind) + " after " + std::to_string(n) + " frames");
+      const engine::Entity* e = s.first(p.kind);
+      ASSERT_NE(e, nullptr);
+      const int count = s.world().sprites().at(e->sprite).frames;
+      EXPECT_EQ(int(std::floor(e->frame)), int(n * p.tenths / 10 % count));
+    }
+  }
 }
 
 TEST(GameWon, AnimatesAndATapGoesStraightToANewRunOnTheMenu) {

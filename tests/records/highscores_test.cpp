@@ -40,10 +40,11 @@ TEST(Highscores, Insertions) {
       {"0 into a partial table", table({50, 40}), 0, table({50, 40})},
       {"an equal score takes its own place", table({300, 200}), 200, table({300, 200, 200})},
       {"first place", table({300, 200}), 301, table({301, 300, 200})},
-      // A table with gaps (only a hand-edited file has them): the sorted
-      // list fills the first places and the places past it keep their values.
-      {"places past the list keep theirs", table({0, 0, 0, 0, 0, 0, 0, 0, 0, 77}), 5,
-       table({77, 5, 0, 0, 0, 0, 0, 0, 0, 77})},
+      // Tables out of order (only a hand-edited file has them): each score
+      // once, sorted, zeros last.
+      {"a score below nine zeros", table({0, 0, 0, 0, 0, 0, 0, 0, 0, 50}), 30,
+       table({50, 30})},
+      {"zeros between scores", table({40, 0, 70, 0, 0, 10}), 50, table({70, 50, 40, 10})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,12 +5,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -203,15 +206,18 @@ TEST(SaveFiles, HighLevelLoads) {
       {"", 7},
       {"abc", 7},
       {"-1", 7},
-      {"1.5", 7},
       {"99999999999", 7},
       {"nan", 7},
       {"inf", 7},
-      {"12abc", 7},
-      {"1 2", 7},
       {"\n12", 7},
       {std::string("\0\x01\xfe", 3), 7},
-      {std::string("12\0", 3), 7},
+      // One number read from the start: what follows the digits is not read.
+      {"5x", 5},
+      {"12abc", 12},
+      {"1.5", 1},
+      {"1 2", 1},
+      {"30\n40", 30},
+      {std::string("12\0", 3), 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("file: " + c.file);
@@ -441,6 +447,254 @@ TEST(SaveFiles, KillDuringSaveLeavesOldOrNew) {
   }
   RecordProperty("file_changes", changed);
   EXPECT_GT(changed, 100);  // the kills did land between saves
+}
+
+}  // namespace
+
+namespace {
+
+// Whether `bytes` are one whole save of `file` (0 achievements, 1 high
+// scores, 2 highest level): the bytes the game writes for the value they
+// load as.
+bool whole_save(int file, const std::string& bytes) {
+  double v = 0;
+  if (file == 0) {
+    v = records::read_achievement_file(bytes).value[1];
+  } else if (file == 1) {
+    v = records::read_highscore_file(bytes)[0];
+  } else {
+    const std::optional<int> level = records::read_high_level_file(bytes);
+    if (!level) return false;
+    v = *level;
+  }
+  MiniWorld expect;
+  save_all(expect, v);
+  const char* names[] = {"qpnachv.zrt", "kvscores.ini", "hilvl.xyz"};
+  return bytes == expect.storage.files[names[file]];
+}
+
+int temp_files_in(const std::string& dir) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    for (const std::string_view name : records::kSaveFiles)
+      n += platform::is_temp_name_of(e.path().filename().string(), name);
+  return n;
+}
+
+// A game that saves without end, each save's values tagged with `tag`.
+[[noreturn]] void save_forever(const std::string& dir, int tag) {
+  MiniWorld m;
+  platform::FileStorage files(dir);
+  m.world.services().use(files);
+  for (int j = 0;; j = (j + 1) % 10000) save_all(m, tag * 10000.0 + j);
+}
+
+// Two games on one folder where the lock is not honoured (a network file
+// system): both save at once, a reader reads all the while, and both are
+// killed at random moments. Every read and every file left is one whole
+// save: each writer has temporary files of its own.
+TEST(SaveFiles, TwoGamesSavingAtOnceNeverTearAFile) {
+  TempDir dir;
+  const std::string d = dir.path().string();
+  const char* names[] = {"qpnachv.zrt", "kvscores.ini", "hilvl.xyz"};
+  platform::FileStorage fs(d);
+  std::mt19937 rng(16);
+  std::uniform_int_distribution<int> delay_us(0, 20000);
+  long reads = 0, torn_reads = 0, torn_left = 0;
+  bool saved[3] = {};
+  for (int round = 1; round <= 40; ++round) {
+    pid_t pids[2];
+    for (int k = 0; k < 2; ++k) {
+      pids[k] = ::fork();
+      ASSERT_GE(pids[k], 0);
+      if (pids[k] == 0) save_forever(d, 2 * round + k);
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(25);
+    while (std::chrono::steady_clock::now() < until)
+      for (int f = 0; f < 3; ++f)
+        if (const auto bytes = fs.read(names[f], 1 << 20)) {
+          ++reads;
+          torn_reads += !whole_save(f, *bytes);
+        }
+    for (const pid_t pid : pids) {
+      ::usleep(useconds_t(delay_us(rng)));
+      ::kill(pid, SIGKILL);
+    }
+    for (const pid_t pid : pids) ::waitpid(pid, nullptr, 0);
+    // A file once saved stays, whole (on a busy machine the first round may
+    // end before a writer has saved at all).
+    for (int f = 0; f < 3; ++f) {
+      const auto bytes = fs.read(names[f], 1 << 20);
+      torn_left += bytes ? !whole_save(f, *bytes) : saved[f];
+      saved[f] = saved[f] || bytes.has_value();
+    }
+  }
+  EXPECT_EQ(torn_reads, 0) << "of " << reads << " reads";
+  EXPECT_EQ(torn_left, 0);
+  EXPECT_GT(reads, 1000);
+  RecordProperty("reads", int(reads));
+}
+
+// With the lock: the second game finds the folder in use and writes
+// nothing; once the first is killed mid-save, the next game takes the lock
+// and the temporary file the killed one left goes.
+TEST(SaveFiles, TheLockKeepsASecondGameOutAndOutlivesNoKill) {
+  TempDir dir;
+  const std::string d = dir.path().string();
+  std::mt19937 rng(61);
+  std::uniform_int_distribution<int> delay_us(0, 5000);
+  int left_behind = 0;
+  for (int round = 1; round <= 30; ++round) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+      const platform::SaveFolder folder(d, records::kSaveFiles);
+      if (folder.status() != platform::SaveFolder::Status::ours) ::_exit(3);
+      ASSERT_EQ(::write(ready[1], "x", 1), 1);
+      save_forever(d, 1);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the first game did not take the lock";
+    ::close(ready[0]);
+
+    const pid_t second = ::fork();
+    ASSERT_GE(second, 0);
+    if (second == 0) {
+      const platform::SaveFolder folder(d, records::kSaveFiles);
+      if (folder.status() != platform::SaveFolder::Status::in_use) ::_exit(4);
+      ::_exit(0);  // as the game: says so and writes nothing
+    }
+    int status = 0;
+    ::waitpid(second, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+
+    ::usleep(useconds_t(delay_us(rng)));
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    left_behind += temp_files_in(d);
+    {
+      const platform::SaveFolder next(d, records::kSaveFiles);
+      EXPECT_EQ(next.status(), platform::SaveFolder::Status::ours);
+      EXPECT_EQ(temp_files_in(d), 0);
+    }
+    for (int f = 0; f < 3; ++f) {
+      const char* names[] = {"qpnachv.zrt", "kvscores.ini", "hilvl.xyz"};
+      const auto bytes = platform::FileStorage(d).read(names[f], 1 << 20);
+      if (bytes) {
+        EXPECT_TRUE(whole_save(f, *bytes)) << names[f] << ", round " << round;
+      }
+    }
+  }
+  RecordProperty("temp_files_left_by_kills", left_behind);
+}
+
+// Files planted where the game writes (a FIFO, a link out of the folder, a
+// folder) never hold the game, are never written through and are left as
+// they are; the saves still land, whole.
+TEST(SaveFiles, PlantedFilesTable) {
+  enum class Plant { fifo, link, folder };
+  struct Case {
+    const char* name;
+    std::string at;  // the planted name in the save folder
+    Plant plant;
+    bool saves;  // whether the save of every file still lands
+    platform::SaveFolder::Status lock;
+  };
+  using S = platform::SaveFolder::Status;
+  const Case cases[] = {
+      {"FIFO at the old temporary name", "qpnachv.zrt.tmp", Plant::fifo, true, S::ours},
+      {"link at the old temporary name", "qpnachv.zrt.tmp", Plant::link, true, S::ours},
+      {"folder at the old temporary name", "hilvl.xyz.tmp", Plant::folder, true, S::ours},
+      {"FIFO at a temporary name", "kvscores.ini.tmp.abcDEF", Plant::fifo, true, S::ours},
+      {"link at a temporary name", "qpnachv.zrt.tmp.abc123", Plant::link, true, S::ours},
+      {"FIFO at the lock's name", "tuvis.lock", Plant::fifo, true, S::no_lock},
+      {"link at the lock's name", "tuvis.lock", Plant::link, true, S::no_lock},
+      {"folder at the lock's name", "tuvis.lock", Plant::folder, true, S::no_lock},
+      {"FIFO at a save's own name", "qpnachv.zrt", Plant::fifo, false, S::ours},
+      {"folder at a save's own name", "qpnachv.zrt", Plant::folder, false, S::ours},
+      {"link at a save's own name", "qpnachv.zrt", Plant::link, true, S::ours},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string save = dir.file("save");
+    const std::string outside = dir.file("outside");
+    std::filesystem::create_directories(save);
+    std::ofstream(outside) << "outside";
+    const std::string planted = save + "/" + c.at;
+    switch (c.plant) {
+      case Plant::fifo: ASSERT_EQ(::mkfifo(planted.c_str(), 0600), 0); break;
+      case Plant::link: std::filesystem::create_symlink(outside, planted); break;
+      case Plant::folder: std::filesystem::create_directories(planted); break;
+    }
+    // In a child with an alarm: a hang is a failure, not a stuck test.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::alarm(10);
+      const platform::SaveFolder folder(save, records::kSaveFiles);
+      MiniWorld m;
+      platform::FileStorage files(save);
+      m.world.services().use(files);
+      records::script_achievement_load(m.world);
+      records::script_hs_load(m.world);
+      records::script_high_level_load(m.world);
+      save_all(m, 42);
+      ::_exit(static_cast<int>(folder.status()));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status) << " (a hang?)";
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(c.lock));
+
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "outside");
+    const auto kind = std::filesystem::symlink_status(planted).type();
+    if (c.at != "qpnachv.zrt" || !c.saves) {
+      const std::filesystem::file_type want[] = {std::filesystem::file_type::fifo,
+                                                 std::filesystem::file_type::symlink,
+                                                 std::filesystem::file_type::directory};
+      EXPECT_EQ(kind, want[static_cast<int>(c.plant)]) << "the planted file stays";
+    }
+    const char* names[] = {"qpnachv.zrt", "kvscores.ini", "hilvl.xyz"};
+    for (int f = 0; f < 3; ++f) {
+      if (!c.saves && c.at == names[f]) continue;
+      const auto bytes = platform::FileStorage(save).read(names[f], 1 << 20);
+      ASSERT_TRUE(bytes.has_value()) << names[f];
+      EXPECT_TRUE(whole_save(f, *bytes)) << names[f];
+      EXPECT_EQ(records::read_high_level_file(f == 2 ? *bytes : "42"), 42);
+    }
+  }
+}
+
+// At start the lock's holder clears what killed games left: regular files
+// of the temporary pattern of the save files, nothing else.
+TEST(SaveFiles, StaleTemporaryFilesGoAtStart) {
+  TempDir dir;
+  const std::string d = dir.path().string();
+  for (const char* f : {"qpnachv.zrt.tmp", "qpnachv.zrt.tmp.Ab3xY9", "hilvl.xyz.tmp.000000",
+                        "kvscores.ini.tmp.zzzzzz", "notes.tmp", "qpnachv.zrt.tmp.toolong",
+                        "qpnachv.zrt.tmp.ab-cde", "qpnachv.zrt"})
+    std::ofstream(dir.file(f)) << "x";
+  ASSERT_EQ(::mkfifo(dir.file("kvscores.ini.tmp.fifo00").c_str(), 0600), 0);
+  std::filesystem::create_directories(dir.file("hilvl.xyz.tmp.dir000"));
+  {
+    // Not while another game holds the folder: those may be its own.
+    const platform::SaveFolder first(d, records::kSaveFiles);
+    const int fd = ::open(dir.file("tuvis.lock").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), -1);
+    ::close(fd);
+  }
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(d))
+    left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"hilvl.xyz.tmp.dir000", "kvscores.ini.tmp.fifo00",
+                                            "notes.tmp", "qpnachv.zrt", "qpnachv.zrt.tmp.ab-cde",
+                                            "qpnachv.zrt.tmp.toolong", "tuvis.lock"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The shipped levels: every one loads, every one a player can reach can be
-// cleared for every draw of its spawners, and the tutorial pieces stand where
-// their pages talk about.
+// The shipped levels: every one loads and can be cleared for every draw of
+// its spawners (76-100 too, reached only from their screens), the first
+// level of each block needs it, and the tutorial pieces stand where their
+// pages talk about.
 #include "support/levels.h"
 
 #include <gtest/gtest.h>
@@ -46,13 +47,43 @@ TEST_P(PlayedLevel, ClearsForEveryDraw) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, PlayedLevel, ::testing::Range(1, kPlayedLevels + 1),
+INSTANTIATE_TEST_SUITE_P(Levels, PlayedLevel, ::testing::Range(1, kLevelFiles + 1),
                          [](const auto& info) { return "level_" + std::to_string(info.param); });
 
 TEST(Levels, LaterFilesLoadAsBoards) {
   for (int n = kPlayedLevels + 1; n <= kLevelFiles; ++n) {
     SCOPED_TRACE(n);
     EXPECT_TRUE(solve::Board::from_rows(solve::with_draw(rows_of(load(n)), "AAA")).has_value());
+  }
+}
+
+// The first level that holds a block teaches it: with those blocks turned
+// into bricks its board cannot be cleared.
+TEST(Levels, FirstLevelOfEachBlockNeedsIt) {
+  const struct {
+    const char* blocks;
+    int level;
+  } cases[] = {{"b", 10}, {"w", 13}, {"<>v", 20}, {"15", 24}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.blocks);
+    const std::string blocks = k.blocks;
+    int first = 0;
+    solve::Rows rows;
+    for (int n = 1; n <= kPlayedLevels && !first; ++n) {
+      rows = rows_of(load(n));
+      for (const std::string& row : rows) {
+        if (row.find_first_of(blocks) != std::string::npos) first = n;
+      }
+    }
+    ASSERT_EQ(first, k.level);
+    for (std::string& row : rows) {
+      for (char& ch : row) {
+        if (blocks.find(ch) != std::string::npos) ch = solve::kBrick;
+      }
+    }
+    const std::optional<solve::Board> b = solve::Board::from_rows(rows);
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(solve::find_clear(*b).outcome, solve::Outcome::unsolvable);
   }
 }
 

@@ -3,9 +3,6 @@ import {accessSync, constants} from 'node:fs';
 import {delimiter, join} from 'node:path';
 import {chromium} from 'playwright-core';
 
-export const LOGICAL_W = 440;
-export const LOGICAL_H = 800;
-
 export function findChromium() {
   for (const dir of (process.env.PATH || '').split(delimiter)) {
     for (const name of ['chromium', 'chromium-browser']) {
@@ -37,27 +34,15 @@ export const launchProfile = (dir, contextOptions) =>
 // A phone held upright: 390 x 844 CSS pixels at three device pixels each.
 export const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 
-// Where a logical screen point lies on the page: the screen is letterboxed
-// at the largest scale that fits.
-export async function toPage(page, x, y) {
-  const {width, height} = await page.evaluate(() => ({width: innerWidth, height: innerHeight}));
-  const s = Math.min(width / LOGICAL_W, height / LOGICAL_H);
-  return {x: (width - LOGICAL_W * s) / 2 + x * s, y: (height - LOGICAL_H * s) / 2 + y * s};
-}
-
-export async function waitForGame(page, timeout = 30000) {
-  await page.waitForFunction(() => window.tuvis && (window.tuvis.firstFrameMs !== null || window.tuvis.failed), null, {timeout});
-  const failed = await page.evaluate(() => window.tuvis.failed);
-  if (failed) throw new Error(`the game did not start: ${failed}`);
-}
-
-// The game's frame counter (one a thirtieth of a second while it runs).
-export const frame = (page) => page.evaluate(() => window.tuvis.frame);
-
-// Waits n game frames, or less if a message box comes up: it holds them.
-export async function waitFrames(page, n) {
-  const start = await frame(page);
-  await page.waitForFunction(
-    (target) => window.tuvis.frame >= target || window.tuvis.inspect().message !== null, start + n,
-    {timeout: 30000, polling: 20});
+// A page as a driver for play.mjs: taps by touch on a touch page, else by
+// mouse.
+export function driver(page, {touch = true} = {}) {
+  return {
+    page,
+    evaluate: (fn, arg) => page.evaluate(fn, arg),
+    tap: (x, y) => (touch ? page.touchscreen.tap(x, y) : page.mouse.click(x, y)),
+    goto: (url) => page.goto(url),
+    reload: () => page.reload(),
+    screenshot: (path) => page.screenshot({path}),
+  };
 }

@@ -1,5 +1,6 @@
 // A static server for the built site on 127.0.0.1, counting the bytes it
-// sends. With gzip on, it compresses as a web host would.
+// sends. With gzip on, it compresses as a web host would. setRoot() puts
+// another build behind the same address, as a deploy does.
 import {createServer} from 'node:http';
 import {readFile} from 'node:fs/promises';
 import {extname, join, normalize} from 'node:path';
@@ -9,19 +10,24 @@ const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream',
+  '.gz': 'application/gzip',
+  '.pack': 'application/octet-stream',
   '.webmanifest': 'application/manifest+json',
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
 };
+// What a host would compress (it leaves packed and gzipped files alone).
+const compressible = new Set(['.html', '.js', '.wasm', '.webmanifest', '.svg', '.pack']);
 
-export async function serve(root, {gzip = false} = {}) {
+export async function serve(root, {gzip = false, port = 0} = {}) {
   const stats = {bytes: 0, requests: []};
+  let base = root;
+  const zipped = new Map();  // a host compresses each file once, not per request
   const server = createServer(async (req, res) => {
     let path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (path.endsWith('/')) path += 'index.html';
-    const file = normalize(join(root, path));
-    if (!file.startsWith(normalize(root))) {
+    const file = normalize(join(base, path));
+    if (!file.startsWith(normalize(base))) {
       res.writeHead(403).end();
       return;
     }
@@ -33,8 +39,10 @@ export async function serve(root, {gzip = false} = {}) {
       return;
     }
     const headers = {'content-type': types[extname(file)] || 'application/octet-stream', 'cache-control': 'no-cache'};
-    if (gzip && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-      body = gzipSync(body, {level: 9});
+    if (gzip && compressible.has(extname(file)) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      const key = file + ':' + body.length;
+      if (!zipped.has(key)) zipped.set(key, gzipSync(body, {level: 9}));
+      body = zipped.get(key);
       headers['content-encoding'] = 'gzip';
     }
     headers['content-length'] = body.length;
@@ -42,11 +50,15 @@ export async function serve(root, {gzip = false} = {}) {
     stats.requests.push({path, bytes: body.length});
     res.writeHead(200, headers).end(body);
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
   const url = `http://127.0.0.1:${server.address().port}/`;
   const close = () => new Promise((resolve) => {
     server.closeAllConnections();
     server.close(resolve);
   });
-  return {url, stats, close};
+  const reset = () => {
+    stats.bytes = 0;
+    stats.requests.length = 0;
+  };
+  return {url, stats, close, reset, setRoot: (dir) => { base = dir; }};
 }

@@ -1,137 +1,266 @@
 #!/usr/bin/env python3
-"""Level design tool: builds candidate boards for each level from its plan,
-measures them with tuvis-solve and keeps the one nearest the level's target
-difficulty.
+"""Level design tool: draws each level's board from its plan and keeps the
+candidate whose simulated players come nearest the level's aims; every kept
+board is proven clearable by tuvis-solve, for every spawner draw.
 
-    tools/levels/design.py --solver build/release/tuvis-solve [--levels 5-9]
+    tools/levels/design.py --solver build/release/tuvis-solve [--levels 5-9] [--jobs 2]
+    tools/levels/design.py --recolour        only choose each board's kinds again
 
-Difficulty is the share of random play-throughs that clear the board (each
-step taps one of the board's distinct moves, chosen uniformly; 1000 trials,
-seed 1). Every kept board is proven clearable, for every spawner draw.
+A plan is a silhouette (a pyramid, stairs, towers, a heart...) cut into
+figures of neighbouring columns, each with kinds of its own: tiles never move
+sideways and never match another kind, so a slip in one figure does not spoil
+the next, and thinking pays on every one. Each figure is coloured backwards
+from a cleared board (levelgen.py), the best few of each are put together,
+and tuvis-solve's players (random, careful, lookahead) pick the board:
+
+- the careful player clears about the level's share on the curve (a
+  staircase of four-level steps with an easier level after each peak; the
+  first level of a new block easier than its neighbours), at least twice as
+  often as the random tapper from level 11 on, the lookahead player as often;
+- the first level of each block cannot be cleared with those blocks turned
+  into bricks; every third level from 15 on holds a trap (a board on the
+  clear where only one tap keeps it open); spawner draws within 2x;
+- the kinds of a board are chosen last, from the palette's groups of kinds
+  that do not look alike.
+
+Figures are measured with SEED, never with the seed of the targets tool.
 The same command writes the same files.
 """
 import argparse
+import itertools
 import json
-import math
+import multiprocessing
 import os
 import random
 import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "make-art"))
 import levelgen as g  # noqa: E402
 
-KINDS = "ABCDEFGHIJKLMNOPQ"
-PLAYOUTS = 1000
-SEED = 1
-MAX_NODES = 400000       # a kept level must be solved within this many boards a draw
-LAST_DESIGNED = 75       # levels above repeat earlier boards
+try:
+    import palette  # noqa: E402
+except Exception:  # the colour tool needs its renderer; design can go on without it
+    palette = None
+
+SEED = 11            # play-through seed of the design tool (the targets tool uses another)
+FIGURE_PLAYERS = 200
+BOARD_PLAYERS = 400
+MAX_NODES = 400000   # a kept level must be solved within this many boards a draw
+BATCH = 24           # candidates of a figure built at a time
+BATCHES = 4
 
 TUTORIAL_PAGES = {1, 2, 3, 4, 10, 20}
+FIRST_BOMB, FIRST_WILD, FIRST_MOVABLE, FIRST_SPAWNER = 10, 13, 20, 24
+TEACHES = {FIRST_BOMB: "bomb", FIRST_WILD: "wild", FIRST_MOVABLE: "movable",
+           FIRST_SPAWNER: "spawner"}
+BLOCK_CHARS = {"bomb": "b", "wild": "w", "movable": "<>v", "spawner": "15"}
+SPAWNER_LEVELS = {24: "1", 34: "1", 40: "5", 47: "1", 52: "5", 59: "1", 64: "1", 68: "5",
+                  74: "1", 80: "1", 89: "5", 95: "1", 98: "1"}
+FINALE = 75
+# Every third level from 15 holds a trap (the first spawner level teaches
+# instead, and the level after it takes its turn).
+TRAP_LEVELS = (set(range(15, 76, 3)) - {FIRST_SPAWNER}) | {FIRST_SPAWNER + 1} | set(range(76, 101, 3))
+PLAYED = 75
+
+# Hand-drawn boards: the first three tutorials, whose pages talk about them.
+FIXED = {
+    # Pairs standing on pairs: they fall together, so every order clears.
+    1: [".......", ".......", ".......", ".......", ".......", ".......", ".......",
+        ".......", ".CC....", ".BB.CC.", ".AA.AA."],
+    # One right first move (the finger's): the others strand a tile.
+    2: [".......", ".......", ".......", ".......", ".......", "...B...", "..CC...",
+        "..AB...", "..AC...", "..BC...", "..BA..."],
+    3: [".......", ".......", ".......", ".......", ".......", ".......", "....C..",
+        ".A..C..", ".A..A..", ".BCCA..", ".BAAC.."],
+}
+
+# The finale: a heart on its point, its lobes held by bricks.
+HEART = [
+    ".xx.xx.",
+    "xxxxxxx",
+    "xxxxxxx",
+    "xxxxxxx",
+    "#xxxxx#",
+    ".#xxx#.",
+    "..#x#..",
+    "...x...",
+    "...x...",
+]
+
+# The first spawner level's lesson: whatever the spawner draws, its tile goes
+# with a pair beside or below it and lets the C above it down to the C below;
+# a brick in its place would keep those two C apart for good.
+SPAWNER_LESSON = [".......", ".......", ".......", ".......", ".......", ".......",
+                  ".......", ".......", "...C...", "..A1B..", "..ACB.."]
+
+# Silhouettes: relative column heights (or a picture) and the figures they are
+# cut into, as (columns, kinds). The figure holding the special blocks and
+# spawners comes first.
+SILHOUETTES = {
+    "pyramid": ([2, 4, 6, 8, 6, 4, 2], [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
+    "stairs up": ([2, 3, 4, 5, 6, 7, 8], [((4, 5, 6), 3), ((0, 1), 2), ((2, 3), 2)]),
+    "stairs down": ([8, 7, 6, 5, 4, 3, 2], [((0, 1, 2), 3), ((3, 4), 2), ((5, 6), 2)]),
+    "valley": ([8, 6, 4, 3, 4, 6, 8], [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
+    "castle": ([7, 5, 7, 4, 7, 5, 7], [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
+    "twin towers": ([8, 8, 0, 3, 0, 8, 8], [((0, 1), 3), ((5, 6), 2), ((3,), 2)]),
+    "arrow": ([3, 5, 8, 10, 8, 5, 3], [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
+    "mirrored halves": ([5, 7, 4, 0, 4, 7, 5], [((0, 1, 2), 3), ((4, 5, 6), 3)]),
+    "ribbon": (None, [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
+    "heart": (HEART, [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
+    # the levels with a trap: one figure with many kinds, whose clear passes
+    # through a board where only one tap keeps it open
+    "tower": ([0, 0, 9, 10, 9, 0, 0], [((2, 3, 4), 7)]),
+    "staircase": ([0, 4, 6, 8, 10, 0, 0], [((1, 2, 3, 4), 6)]),
+    "column pair": ([0, 0, 11, 11, 0, 0, 0], [((2, 3), 5)]),
+    "steeple": ([0, 3, 6, 10, 6, 3, 0], [((1, 2, 3, 4, 5), 7)]),
+    # small boards of the first levels
+    "small pyramid": ([1, 2, 3, 2, 1], None),
+    "small stairs": ([1, 2, 3, 4], None),
+    "small tower": ([3, 3, 3], None),
+    "spawner lesson": ([4, 4, 0, 0, 0, 4, 4], [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
+}
+PLAIN = ["pyramid", "stairs up", "castle", "valley", "ribbon", "stairs down", "arrow",
+         "twin towers", "mirrored halves"]
+TRAPPED = ["tower", "staircase", "column pair"]
 
 
-def target_share(n):
-    """Wanted share of random play-throughs that clear level n: falls steadily,
-    with an easier level after each tutorial and every fifth level a bump."""
-    anchors = [(1, 1.0), (3, 0.75), (5, 0.55), (10, 0.3), (15, 0.2), (20, 0.12), (30, 0.07),
-               (40, 0.04), (50, 0.022), (60, 0.012), (75, 0.005)]
-    for (a, sa), (b, sb) in zip(anchors, anchors[1:]):
-        if a <= n <= b:
-            t = (n - a) / (b - a)
-            share = math.exp(math.log(sa) * (1 - t) + math.log(sb) * t)
-            break
-    if n % 5 == 0:
-        share *= 0.7
-    elif n % 5 == 1 and n > 1:
-        share *= 1.5
-    return min(1.0, share)
+# ---- the plan of each level -----------------------------------------------------
+
+def careful_aim(n):
+    """Share of careful play-throughs that should clear level n: a staircase
+    of four-level steps, each ending on a peak with an easier level after it,
+    slowly harder over the set; the first level of a new block is easier than
+    its neighbours, which stay below it."""
+    if n in TEACHES or n in TUTORIAL_PAGES:
+        return 1.0
+    if beside_lesson(n):
+        return 0.9
+    if n < 9:
+        return 0.97
+    k = n - 11 if n <= PLAYED else n - 60
+    drop = 0.08 * min(k, 64) / 64
+    return round((1.0, 0.96, 0.92, 0.86)[k % 4] - drop, 3)
+
+
+def beside_lesson(n):
+    """Levels next to the first level of a block, which must stay below it."""
+    return any(abs(n - t) == 1 for t in TEACHES)
 
 
 def tiles_for(n):
     """Tile count: grows with the level so that the score keeps ahead of the
-    restart price (5 x the level)."""
-    if n <= 3:
-        return {1: 8, 2: 10, 3: 12}[n]
-    return round(10 + 50 * ((n - 1) / 74) ** 0.9)
-
-
-def kinds_for(n):
-    for top, k in ((4, 3), (9, 4), (19, 5), (34, 5), (49, 6), (64, 7), (100, 8)):
-        if n <= top:
-            return k
-    return 8
-
-
-def width_for(n, tiles):
-    if n <= 3:
-        return 4
-    if n <= 6:
-        return 5
+    restart price (5 x the level), to under 50 on the late boards."""
+    if n in TEACHES:
+        return {FIRST_BOMB: 18, FIRST_WILD: 20, FIRST_MOVABLE: 19, FIRST_SPAWNER: 16}[n]
     if n <= 9:
-        return 6
-    return 7
+        return {4: 12, 5: 14, 6: 15, 7: 16, 8: 18, 9: 19}[n]
+    if n <= PLAYED:
+        return min(48, round(22 + 26 * ((n - 10) / 55) ** 0.8))
+    return 42 + n % 6
 
 
-def plan_for(n):
-    """The ingredients of level n."""
-    tiles = tiles_for(n)
-    k = kinds_for(n)
-    w = width_for(n, tiles)
-    start = (7 - w) // 2
-    cols = range(start, start + w)
-    height = min(11, math.ceil(tiles / w) + 2 + (1 if n > 40 else 0))
-    r = random.Random(1000 + n)
-    bombs = wild = movables = bricks = shelves = spare_wild = 0
-    spawners = 0
-    if 6 <= n:
-        bricks = r.choice((0, 1, 1, 2)) if n < 30 else r.choice((0, 1, 2, 2, 3))
-    if 8 <= n:
-        shelves = r.choice((0, 0, 1)) if n < 25 else r.choice((0, 1, 1, 2))
-    if n == 10:
-        bombs = 2
-    elif n > 10:
-        bombs = r.choice((0, 1, 1, 2)) if n < 40 else r.choice((0, 1, 2, 2, 3))
-    if n == 13:
-        wild = 2
-    elif n > 13:
-        wild = r.choice((0, 0, 1)) if n < 40 else r.choice((0, 1, 1, 2))
-        spare_wild = 1 if n % 7 == 0 else 0
-    if n == 20:
-        movables = 2
-    elif n > 20:
-        movables = r.choice((0, 1, 1, 2)) if n < 45 else r.choice((0, 1, 2, 2, 3))
-    # Spawner levels: how many, and of which kind ('1' draws A-C, '5' A-D).
-    spawners, spawner = {24: (1, "1"), 33: (1, "5"), 39: (3, "1"), 46: (2, "5"), 52: (1, "1"),
-                         58: (2, "1"), 64: (1, "1"), 69: (2, "5"), 73: (1, "5")}.get(n, (0, "1"))
-    sizes = (2, 2, 3, 3, 4) if k <= 5 else (2, 2, 2, 3, 3, 4)
-    if n <= 4:
-        sizes = (2, 2, 3)
-    plan = g.Plan(KINDS[:k], tiles, cols, height, sizes=sizes, bombs=bombs, wild=wild,
-                  movables=movables, bricks=bricks, shelves=shelves, spare_wild=spare_wild)
-    plan.spawners = spawners
-    plan.spawner = spawner
-    plan.bombs = max(plan.bombs, spawners)
-    return plan
+class LevelPlan:
+    def __init__(self, n):
+        self.n = n
+        self.tiles = tiles_for(n)
+        self.sizes = (2, 3, 3, 4) if n > 4 else (2, 2, 3)
+        self.bombs = self.wild = self.movables = 0
+        self.spawner = SPAWNER_LEVELS.get(n)
+        self.trap = n in TRAP_LEVELS
+        self.teaches = TEACHES.get(n)
+        r = random.Random(1000 + n)
+        if n == FINALE:
+            self.shape = "heart"
+        elif n <= 9:
+            self.shape = {4: "small tower", 5: "small pyramid", 6: "small stairs",
+                          7: "small pyramid", 8: "small tower", 9: "small stairs"}[n]
+        elif self.teaches:
+            self.shape = {FIRST_BOMB: "small tower", FIRST_WILD: "small pyramid",
+                          FIRST_MOVABLE: "small tower", FIRST_SPAWNER: "spawner lesson"}[n]
+        elif self.trap:
+            self.shape = TRAPPED[(n // 3) % len(TRAPPED)]
+        elif self.spawner == "5":
+            self.shape = "mirrored halves"  # the spawner's half holds the four kinds it draws
+        else:
+            self.shape = PLAIN[(n * 2 + n // 9) % len(PLAIN)]
+        if n == FIRST_BOMB:
+            self.bombs = 2
+        elif n > FIRST_BOMB:
+            self.bombs = r.choice((0, 1, 1, 2))
+        if n == FIRST_WILD:
+            self.wild, self.bombs = 2, 0
+        elif n > FIRST_WILD:
+            self.wild = r.choice((0, 0, 1))
+        if n == FIRST_MOVABLE:
+            self.movables, self.bombs, self.wild = 2, 0, 0
+        elif n > FIRST_MOVABLE:
+            self.movables = r.choice((0, 1, 1, 2))
+        if n == FIRST_SPAWNER:
+            self.bombs = self.wild = self.movables = 0
+        if n == FINALE:
+            self.bombs, self.wild, self.movables = 1, 0, 0
+
+    def relax(self, steps):
+        """Drops special blocks that a figure cannot take: movables first."""
+        if steps >= 1:
+            self.movables = 0
+        if steps >= 2:
+            self.wild = 0
+        if steps >= 3:
+            self.bombs = 0
+
+    def special_figure(self):
+        return 0
+
+    def small_kinds(self):
+        return 3 if self.n <= 4 or self.teaches else 4
+
+    def figures(self):
+        """(shape, kinds) of each figure; the first takes the special blocks."""
+        profile, cut = SILHOUETTES[self.shape]
+        total = self.tiles + self.bombs
+        if self.shape in TRAPPED:
+            total = sum(profile)
+        if cut is None:
+            # one figure in the middle of the board
+            w = len(profile)
+            start = (g.COLS - w) // 2
+            prof = [0] * g.COLS
+            prof[start:start + w] = profile
+            heights = g.scale_heights(prof, total)
+            base = None
+            if self.n == FIRST_MOVABLE:
+                # on a shelf, so that the movable blocks stand where the finger reaches
+                base = [6 if h else None for h in heights]
+            return [(g.from_heights(self.shape, heights, base), self.small_kinds())]
+        if self.shape == "heart":
+            whole = g.from_picture("heart", HEART)
+        elif self.shape == "ribbon":
+            whole = g.ribbon(total)
+        else:
+            whole = g.from_heights(self.shape, g.scale_heights(profile, total))
+        out = []
+        kinds = [k for _, k in cut]
+        if self.spawner == "5" and kinds[0] < 4:
+            # the spawner's figure holds all four kinds it draws
+            kinds[0] = 4
+            if sum(kinds) > 7:
+                kinds[kinds.index(max(kinds[1:]), 1)] -= 1
+        for (cols, _), k in zip(cut, kinds):
+            cells = {(c, r) for (c, r) in whole.cells if c in cols}
+            sk = g.empty_grid()
+            for r in range(g.ROWS):
+                for c in cols:
+                    sk[r][c] = whole.skeleton[r][c]
+            out.append((g.Shape(self.shape, cells, sk), k))
+        return out
 
 
-def add_spawners(grid, count, rng, spawner="1"):
-    """Puts spawners where tiles they can draw stand; the tile then comes
-    from the spawner."""
-    pool = "ABC" if spawner == "1" else "ABCD"
-    cells = [(c, r) for r in range(g.ROWS) for c in range(g.COLS) if grid[r][c] in pool]
-    # Next to a bomb, whatever the spawner draws can still be blown away.
-    near_bomb = [(c, r) for c, r in cells
-                 if any(grid[y][x] == g.BOMB for x, y in g.neighbours(c, r))]
-    if len(near_bomb) >= count:
-        cells = near_bomb
-    if len(cells) < count:
-        return None
-    out = g.copy(grid)
-    for c, r in rng.sample(cells, count):
-        out[r][c] = spawner
-    return out
-
+# ---- level files ---------------------------------------------------------------
 
 def level_text(n, rows, places=(), note=""):
     lines = [f"# Level {n}" + (f": {note}" if note else ""), f"level {n}", "board"]
@@ -142,73 +271,266 @@ def level_text(n, rows, places=(), note=""):
     return "\n".join(lines) + "\n"
 
 
-def measure(solver, boards, first_moves=False):
-    """Runs the solver on boards (lists of rows); returns its JSON answers."""
-    with tempfile.TemporaryDirectory() as tmp:
-        files = []
-        for i, rows in enumerate(boards):
-            path = os.path.join(tmp, f"cand_{i}.txt")
-            with open(path, "w") as f:
-                f.write(level_text(1, rows))
-            files.append(path)
-        args = [solver, "--json", "--playouts", str(PLAYOUTS), "--seed", str(SEED),
-                "--max-nodes", str(MAX_NODES), "--first-failure"]
-        if first_moves:
-            args.append("--first-moves")
-        jobs = max(1, min(len(files), os.cpu_count() or 1))
-        procs = [subprocess.Popen(args + files[k::jobs], stdout=subprocess.PIPE, text=True)
-                 for k in range(jobs)]
-        res = [None] * len(boards)
-        for p in procs:
-            out, _ = p.communicate()
+def read_level(path):
+    with open(path) as f:
+        lines = f.read().splitlines()
+    i = lines.index("board")
+    rows = lines[i + 1:i + 12]
+    places = [(ln.split()[1], int(ln.split()[2]), int(ln.split()[3]))
+              for ln in lines[i + 13:] if ln.startswith("place ")]
+    note = lines[0].split(": ", 1)[1] if ": " in lines[0] else ""
+    return rows, places, note
+
+
+# ---- the solver --------------------------------------------------------------------
+
+class Solver:
+    def __init__(self, path, threads):
+        self.path = path
+        self.threads = threads
+
+    def run(self, boards, extra=()):
+        """tuvis-solve --json on boards (lists of rows); its answers in order."""
+        if not boards:
+            return []
+        with tempfile.TemporaryDirectory() as tmp:
+            files = []
+            for i, rows in enumerate(boards):
+                path = os.path.join(tmp, f"cand_{i}.txt")
+                with open(path, "w") as f:
+                    f.write(level_text(1, rows))
+                files.append(path)
+            args = [self.path, "--json", "--max-nodes", str(MAX_NODES),
+                    "--threads", str(self.threads)] + list(extra)
+            out = subprocess.run(args + files, stdout=subprocess.PIPE, text=True).stdout
+            res = [None] * len(boards)
             for line in out.splitlines():
                 j = json.loads(line)
-                i = int(os.path.basename(j["file"])[5:-4])
-                res[i] = j
-        return res
+                if "file" in j:
+                    res[int(os.path.basename(j["file"])[5:-4])] = j
+            return res
+
+    def players(self, boards, n, extra=()):
+        return self.run(boards, ["--players", str(n), "--seed", str(SEED)] + list(extra))
 
 
-def share_of(j):
+def solved(j):
+    return j is not None and j["outcome"] == "solved" and all(
+        d["outcome"] == "solved" and d["nodes"] <= MAX_NODES for d in j["draws"])
+
+
+def shares(j):
+    p = j["players"]
+    return {w: p[w]["share"] for w in ("random", "careful", "lookahead")}
+
+
+def spread(j):
+    c = j["players"]["careful"]
+    return c["best"] / c["worst"] if c["worst"] > 0 else float("inf")
+
+
+def has_trap(j):
     ds = j["draws"]
-    return sum(d["playouts"]["cleared"] for d in ds) / (PLAYOUTS * len(ds))
+    return sum(1 for d in ds if d.get("traps", {}).get("steps")) * 2 >= len(ds)
 
 
-def candidates(n, count, plan):
-    out = []
-    for i in range(count * 4):
-        if len(out) >= count:
-            break
-        rng = random.Random(n * 100003 + i)
-        res = g.build(plan, rng)
-        if res is None:
-            continue
-        grid, _ = res
-        if getattr(plan, "spawners", 0):
-            grid = add_spawners(grid, plan.spawners, rng, plan.spawner)
-            if grid is None:
-                continue
-        out.append(g.to_rows(grid))
+# ---- candidates ----------------------------------------------------------------------
+
+def add_spawner(grid, rng, spawner, cols):
+    """A spawner in place of a tile it can draw, at the top of its column, so
+    that whatever it draws stands where the tile stood."""
+    pool = "ABC" if spawner == "1" else "ABCD"
+    tops = []
+    for c in cols:
+        for r in range(g.ROWS):
+            ch = grid[r][c]
+            if ch != g.EMPTY:
+                if ch in pool:
+                    tops.append((c, r))
+                break
+    if not tops:
+        return None
+    c, r = rng.choice(tops)
+    out = g.copy(grid)
+    out[r][c] = spawner
     return out
 
 
-def pick(n, measured, target):
+def build_figure(args):
+    """Candidate `index` of figure `fig` of level n: its rows, or None."""
+    n, fig, index, relax = args
+    plan = LevelPlan(n)
+    plan.relax(relax)
+    shape, k = plan.figures()[fig]
+    rng = random.Random(n * 1000003 + fig * 100019 + index * 7919)
+    first = fig == plan.special_figure()
+    # The first bomb level: one tile that only a bomb can take.
+    alone = "ABCDEFG"[k] if n == FIRST_BOMB else None
+    res = g.build(g.Plan(shape, "ABCDEFG"[:k], sizes=plan.sizes,
+                         bombs=plan.bombs if first else 0, wild=plan.wild if first else 0,
+                         movables=plan.movables if first else 0, alone=alone), rng)
+    if res is None:
+        return None
+    grid = res[0]
+    if plan.spawner and first:
+        grid = add_spawner(grid, rng, plan.spawner, shape.columns())
+        if grid is None:
+            return None
+    return g.to_rows(grid)
+
+
+def combine(parts, offsets):
+    """The figures on one board, each with its own kinds."""
+    grid = g.empty_grid()
+    for rows, off in zip(parts, offsets):
+        for r in range(g.ROWS):
+            for c in range(g.COLS):
+                ch = rows[r][c]
+                if ch == g.EMPTY:
+                    continue
+                if g.is_tile(ch):
+                    ch = chr(ord(ch) + off)
+                grid[r][c] = ch
+    return g.to_rows(grid)
+
+
+def figure_key(j, trap=False):
+    s = shares(j)
+    return -(s["careful"] + 0.3 * s["lookahead"] - 0.6 * s["random"]
+             - (0.5 if spread(j) > 1.6 else 0.0) + (1.0 if trap and has_trap(j) else 0.0))
+
+
+def finger_cell(n, rows):
+    """The block the page talks about, high enough for the finger above it to
+    stand clear of the page's bar; True on other levels."""
+    if n not in (FIRST_BOMB, FIRST_MOVABLE):
+        return True
+    want = "b" if n == FIRST_BOMB else "<>v"
+    b = g.settle(g.from_rows(rows))
+    for r in range(1, 8):
+        for c in range(g.COLS):
+            if b[r][c] in want:
+                return (c, r)
+    return None
+
+
+def lonely_tiles(rows):
+    b = g.settle(g.from_rows(rows))
+    return sum(1 for r in range(g.ROWS) for c in range(g.COLS)
+               if g.is_tile(b[r][c]) and len(g.group_of(b, c, r)) == 1)
+
+
+def best_figures(plan, fig, keep, pool, solver, relax=0):
+    """The `keep` best candidates of one figure, with their answers."""
+    found = []
+    trap = fig == 0 and (plan.trap or plan.n == FINALE)
+    teach = fig == 0 and plan.teaches
+    for batch in range(BATCHES * (6 if teach or trap else 2)):
+        idx = [(plan.n, fig, batch * BATCH + i, relax) for i in range(BATCH)]
+        rows = [r for r in pool.map(build_figure, idx) if r is not None]
+        if fig == 0:
+            rows = [r for r in rows if finger_cell(plan.n, r)]
+        extra = []
+        if fig == 0 and plan.teaches:
+            extra = ["--no-blocks", plan.teaches]
+        if plan.n == 4:
+            extra = ["--first-moves"]
+        if trap:
+            extra = ["--traps"]
+        for r, j in zip(rows, solver.players(rows, FIGURE_PLAYERS, extra)):
+            if not solved(j):
+                continue
+            if extra[:1] == ["--no-blocks"] and j["no_blocks"]["outcome"] != "unsolvable":
+                continue
+            if plan.n == 4:
+                fm = j["draws"][0]["first_moves"]
+                if lonely_tiles(r) < 1 or fm["winning"] >= fm["total"] or fm["unknown"]:
+                    continue
+            found.append((figure_key(j, trap), len(found), r, j))
+        found.sort(key=lambda t: t[:2])
+        if batch + 1 < BATCHES:
+            continue
+        good = [t for t in found[:keep] if shares(t[3])["careful"] >= 0.97
+                and (not trap or has_trap(t[3]))
+                and (not teach or shares(t[3])["random"] <= 0.4)]
+        if len(good) >= keep:
+            break
+    if not found and relax < 3 and fig == plan.special_figure() and not plan.teaches:
+        print(f"level {plan.n}: the {plan.shape} takes fewer special blocks", file=sys.stderr)
+        plan.relax(relax + 1)
+        return best_figures(plan, fig, keep, pool, solver, relax + 1)
+    return found[:keep]
+
+
+def board_ok(plan, j):
+    """Misses of a whole board against the level's aims (empty when none)."""
+    s = shares(j)
+    miss = []
+    if plan.n >= 11:
+        if s["careful"] < 2.3 * s["random"]:
+            miss.append("thought")
+        if s["lookahead"] < s["careful"] - 0.01:
+            miss.append("lookahead")
+    if beside_lesson(plan.n) and s["careful"] > 0.95:
+        miss.append("below the lesson")
+    if len(j["draws"]) > 1 and spread(j) > 1.7:
+        miss.append("spread")
+    if plan.teaches and j.get("no_blocks", {}).get("outcome") != "unsolvable":
+        miss.append("teaching")
+    if (plan.trap or plan.n == FINALE) and not has_trap(j):
+        miss.append("trap")
+    if plan.n in TEACHES and s["careful"] < 0.97:
+        miss.append("easy first level")
+    return miss
+
+
+def board_key(plan, j):
+    s = shares(j)
+    return (round(abs(s["careful"] - careful_aim(plan.n)) + 0.2 * s["random"], 4))
+
+
+def design_one(n, pool, solver):
+    """The board nearest the level's aims among the combinations of each
+    figure's best candidates."""
+    plan = LevelPlan(n)
+    figs = plan.figures()
+    keep = {1: 12, 2: 6, 3: 4}[len(figs)]
+    tops = [None if i == 0 and n == FIRST_SPAWNER else best_figures(plan, i, keep, pool, solver)
+            for i in range(len(figs))]
+    if n == FIRST_SPAWNER:
+        tops[0] = [(0, 0, SPAWNER_LESSON, None)]
+    if any(not t for t in tops):
+        raise SystemExit(f"level {n}: a figure of its {plan.shape} could not be built")
+    offsets = []
+    off = 0
+    for _, k in figs:
+        offsets.append(off)
+        off += k
+    combos = list(itertools.product(*tops))
+    combos.sort(key=lambda parts: sum(p[0] for p in parts))
+    combos = combos[:64]
+    boards = [combine([p[2] for p in parts], offsets) for parts in combos]
+    extra = ["--traps"]
+    if plan.teaches:
+        extra += ["--no-blocks", plan.teaches]
+    answers = solver.players(boards, BOARD_PLAYERS, extra)
     best = None
-    for rows, j in measured:
-        if j is None or j["outcome"] != "solved":
+    for i, (rows, j) in enumerate(zip(boards, answers)):
+        if not solved(j):
             continue
-        if max(d["nodes"] for d in j["draws"]) > MAX_NODES:
-            continue
-        s = share_of(j)
-        # distance in log space; a board that random play never clears counts
-        # as a share of a tenth of a trial
-        dist = abs(math.log(max(s, 0.1 / PLAYOUTS)) - math.log(target))
-        key = (round(dist, 2), j["nodes"])
+        key = (len(board_ok(plan, j)), board_key(plan, j), i)
         if best is None or key < best[0]:
             best = (key, rows, j)
-    return best
+    if best is None:
+        raise SystemExit(f"level {n}: no combination is proven clearable")
+    key, rows, j = best
+    misses = board_ok(plan, j)
+    if misses:
+        print(f"level {n}: kept a board that misses {', '.join(misses)}", file=sys.stderr)
+    return plan, rows, j
 
 
-# ---- tutorial levels -------------------------------------------------------
+# ---- tutorial pieces -------------------------------------------------------------
 
 def cell_xy(c, r):
     return 10 + 60 * c, 60 + 60 * r
@@ -231,7 +553,7 @@ def tutorial_places(n, finger=None):
     if n == 3:
         # The finger is down at the restart button, under the page's text.
         places.append(("helpbubble", 220, 440))
-        places.append(finger)
+        places.append(("pointing_finger", 340, 690))
     elif finger is not None:
         places.append(bubble_near(finger[1], finger[2]))
         places.append(finger)
@@ -243,144 +565,71 @@ def tutorial_places(n, finger=None):
     return places
 
 
-# Pairs standing on pairs: they fall together, so every order clears.
-LEVEL_1 = [".......", ".......", ".......", ".......", ".......", ".......", ".......",
-           ".......", ".CC....", ".BB.CC.", ".AA.AA."]
-
-
-def centred(rows):
-    """The board moved sideways so that its blocks stand in the middle."""
-    used = [c for c in range(g.COLS) if any(row[c] != "." for row in rows)]
-    shift = (g.COLS - (used[-1] - used[0] + 1)) // 2 - used[0]
-    out = []
-    for row in rows:
-        cells = ["."] * g.COLS
-        for c, ch in enumerate(row):
-            if ch != ".":
-                cells[c + shift] = ch
-        out.append("".join(cells))
-    return out
-
-
-def towers(i):
-    """A few random towers of A, B and C on the floor."""
-    rng = random.Random(2 * 100003 + i)
-    grid = g.empty_grid()
-    ncol = rng.choice((2, 3, 3, 4))
-    for c in range(ncol):
-        for k in range(rng.randint(3, 6)):
-            grid[10 - k][c] = rng.choice("ABC")
-    return centred(g.to_rows(grid))
-
-
-def design_level_2(solver):
-    """Exactly one first tap keeps the board clearable, and the finger can
-    point at it above the page's bar."""
-    cands = [towers(i) for i in range(8000)]
-    meas = measure(solver, cands, first_moves=True)
-    best = None
-    for rows, j in zip(cands, meas):
-        if j is None or j["outcome"] != "solved" or not 10 <= j["tiles"] <= 14:
-            continue
-        fm = j["draws"][0]["first_moves"]
-        if fm["winning"] != 1 or fm["unknown"] or fm["total"] < 4:
-            continue
-        c, r = fm["winners"][0]
-        if r > 6:
-            continue
-        key = (-fm["total"], abs(j["tiles"] - 11), share_of(j))
-        if best is None or key < best[0]:
-            best = (key, rows, j, (c, r))
-    if best is None:
-        raise SystemExit("level 2: no candidate has exactly one right first move")
-    _, rows, j, (c, r) = best
-    return rows, j, tutorial_places(2, finger_above(c, r))
-
-
-def design_tutorial(solver, n, plan, want, pieces):
-    """want(rows, json) -> (ok, key, finger cell or None)."""
-    cands = candidates(n, 200, plan)
-    meas = measure(solver, cands)
-    best = None
-    target = target_share(n)
-    for rows, j in zip(cands, meas):
-        if j is None or j["outcome"] != "solved":
-            continue
-        ok, finger_cell = want(rows, j)
-        if not ok:
-            continue
-        s = share_of(j)
-        key = abs(math.log(max(s, 0.1 / PLAYOUTS)) - math.log(target))
-        if best is None or key < best[0]:
-            best = (key, rows, j, finger_cell)
-    if best is None:
-        raise SystemExit(f"level {n}: no candidate fits")
-    _, rows, j, cell = best
-    finger = finger_above(*cell) if cell else None
-    if n == 3:
-        finger = ("pointing_finger", 340, 690)  # over the restart button
-    return rows, j, pieces(finger)
-
-
-def first_cell(rows, ch, max_row):
-    for r, row in enumerate(rows):
-        for c, x in enumerate(row):
-            if x == ch and r <= max_row:
-                return c, r
-    return None
-
-
-def lonely_tiles(rows):
-    n = 0
-    for r in range(g.ROWS):
-        for c in range(g.COLS):
-            k = rows[r][c]
-            if g.is_tile(k) and all(rows[y][x] != k for x, y in g.neighbours(c, r)):
-                n += 1
-    return n
-
-
-def design(n, solver, count):
-    if n == 1:
-        rows = LEVEL_1
-        return rows, measure(solver, [rows])[0], tutorial_places(1)
+def places_for(n, rows, solver):
+    if n not in TUTORIAL_PAGES:
+        return []
     if n == 2:
-        return design_level_2(solver)
-    if n == 3:
-        plan = g.Plan("ABC", 12, range(1, 5), 6, sizes=(2, 2, 3))
-        return design_tutorial(solver, 3, plan, lambda rows, j: (True, None),
-                               lambda f: tutorial_places(3, f))
-    if n == 4:
-        plan = g.Plan("ABC", 13, range(1, 6), 6, sizes=(2, 3, 3))
-        return design_tutorial(solver, 4, plan,
-                               lambda rows, j: (lonely_tiles(rows) >= 4, None),
-                               lambda f: tutorial_places(4, f))
-    if n == 10:
-        plan = plan_for(10)
-        plan.max_height = 6
-        return design_tutorial(solver, 10, plan,
-                               lambda rows, j: (first_cell(rows, "b", 6) is not None,
-                                                first_cell(rows, "b", 6)),
-                               lambda f: tutorial_places(10, f))
-    if n == 20:
-        plan = plan_for(20)
-        plan.max_height, plan.shelves, plan.bricks, plan.bombs = 8, 3, 0, 1
+        j = solver.run([rows], ["--first-moves"])[0]
+        c, r = j["draws"][0]["first_moves"]["winners"][0]
+        # the winning group's highest cell, which the finger can reach
+        b = g.settle(g.from_rows(rows))
+        cells = sorted(g.group_of(b, c, r), key=lambda cr: (cr[1], cr[0]))
+        return tutorial_places(2, finger_above(*cells[0]))
+    if n in (FIRST_BOMB, FIRST_MOVABLE):
+        return tutorial_places(n, finger_above(*finger_cell(n, rows)))
+    return tutorial_places(n)
 
-        def want(rows, j):
-            cell = None
-            for ch in "<>v":
-                cell = cell or first_cell(rows, ch, 6)
-            return cell is not None, cell
-        return design_tutorial(solver, 20, plan, want, lambda f: tutorial_places(20, f))
-    plan = plan_for(n)
-    cands = candidates(n, count, plan)
-    meas = measure(solver, cands)
-    best = pick(n, list(zip(cands, meas)), target_share(n))
-    if best is None:
-        raise SystemExit(f"level {n}: no candidate solved")
-    _, rows, j = best
-    return rows, j, []
 
+# ---- colours -------------------------------------------------------------------------
+
+def colour_groups(k, containing):
+    if palette is not None:
+        found = palette.groups(k, containing)
+        if found:
+            return found
+    # Without the colour tool: the first kinds, which the palette keeps apart.
+    rest = [x for x in "ABCDEFGH" if x not in containing]
+    return ["".join(sorted(containing + "".join(rest[:k - len(containing)])))]
+
+
+def spawner_kinds(rows):
+    if any("5" in row for row in rows):
+        return "ABCD"
+    if any("1" in row for row in rows):
+        return "ABC"
+    return ""
+
+
+def recolour(n, rows):
+    """Gives the board's kinds (A, B, C... in the builder's order) colours
+    that do not look alike; spawner levels keep the kinds their spawners
+    draw."""
+    keep = spawner_kinds(rows)
+    used = sorted({ch for row in rows for ch in row if g.is_tile(ch)} | set(keep))
+    options = colour_groups(len(used), keep)
+    group = options[(n * 7) % min(len(options), 12)]
+    free = [x for x in group if x not in keep]
+    mapping = {x: x for x in keep}
+    for a in used:
+        if a not in mapping:
+            mapping[a] = free.pop(0)
+    return g.relabel(rows, mapping)
+
+
+def abstract_kinds(rows):
+    """The board's kinds renamed A, B, C... in reading order, the kinds a
+    spawner draws kept."""
+    keep = spawner_kinds(rows)
+    mapping = {x: x for x in keep}
+    names = iter(k for k in "ABCDEFGHIJKLMNOPQ" if k not in keep)
+    for row in rows:
+        for ch in row:
+            if g.is_tile(ch) and ch not in mapping:
+                mapping[ch] = next(names)
+    return g.relabel(rows, mapping)
+
+
+# ---- the command -------------------------------------------------------------------
 
 def parse_range(s):
     out = []
@@ -393,36 +642,41 @@ def parse_range(s):
     return out
 
 
-def read_rows(path):
-    rows = []
-    with open(path) as f:
-        lines = f.read().splitlines()
-    i = lines.index("board")
-    return lines[i + 1:i + 12]
-
-
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--solver", default="build/release/tuvis-solve")
     ap.add_argument("--out", default="assets/levels")
     ap.add_argument("--levels", default="1-100")
-    ap.add_argument("--candidates", type=int, default=40)
+    ap.add_argument("--jobs", type=int, default=2)
+    ap.add_argument("--recolour", action="store_true",
+                    help="keep the boards, choose their kinds again")
     args = ap.parse_args()
-    for n in parse_range(args.levels):
-        path = os.path.join(args.out, f"level_{n}.txt")
-        if n > LAST_DESIGNED:
-            src = n - 50
-            rows = read_rows(os.path.join(args.out, f"level_{src}.txt"))
+    levels = parse_range(args.levels)
+    if args.recolour:
+        for n in levels:
+            if n in FIXED:
+                continue
+            path = os.path.join(args.out, f"level_{n}.txt")
+            rows, places, note = read_level(path)
             with open(path, "w") as f:
-                f.write(level_text(n, rows, note=f"the board of level {src}"))
-            print(f"level {n}: board of level {src}")
-            continue
-        rows, j, places = design(n, args.solver, args.candidates)
-        with open(path, "w") as f:
-            f.write(level_text(n, rows, places))
-        print(f"level {n}: {j['tiles']} tiles, share {share_of(j):.3f} "
-              f"(target {target_share(n):.3f}), {j['seconds']:.3f} s, "
-              f"{len(j['draws'])} draws", flush=True)
+                f.write(level_text(n, recolour(n, abstract_kinds(rows)), places, note))
+        return
+    solver = Solver(args.solver, args.jobs)
+    with multiprocessing.Pool(args.jobs) as pool:
+        for n in levels:
+            path = os.path.join(args.out, f"level_{n}.txt")
+            if n in FIXED:
+                rows, note = FIXED[n], "tutorial"
+            else:
+                plan, rows, j = design_one(n, pool, solver)
+                rows = recolour(n, rows)
+                note = plan.shape
+                s = shares(j)
+                print(f"level {n}: {plan.shape}, {j['tiles']} tiles, random {s['random']:.2f} "
+                      f"careful {s['careful']:.2f} (aim {careful_aim(n):.2f}) lookahead "
+                      f"{s['lookahead']:.2f}" + (", trap" if has_trap(j) else ""), flush=True)
+            with open(path, "w") as fh:
+                fh.write(level_text(n, rows, places_for(n, rows, solver), note))
 
 
 if __name__ == "__main__":

@@ -1,14 +1,143 @@
 #include "platform/common/file_storage.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace platform {
+
+namespace {
+
+constexpr std::string_view kTempInfix = ".tmp.";
+constexpr std::size_t kTempTail = 6;
+constexpr char kTempLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// Six letters no other writer is likely to pick; O_EXCL settles the rest.
+std::string temp_tail() {
+  static std::uint64_t counter = 0;
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::uint64_t z = (std::uint64_t(::getpid()) << 40) ^ std::uint64_t(ts.tv_nsec) ^
+                    (std::uint64_t(ts.tv_sec) << 20) ^ (++counter * 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  std::string out;
+  for (std::size_t i = 0; i < kTempTail; ++i) {
+    out += kTempLetters[z % (sizeof kTempLetters - 1)];
+    z /= sizeof kTempLetters - 1;
+  }
+  return out;
+}
+
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string describe(int err) {
+  return std::strerror(err);
+}
+
+void fail(std::string* why, const std::string& what) {
+  if (why) *why = what;
+}
+
+}  // namespace
+
+bool is_temp_name_of(std::string_view entry, std::string_view name) {
+  if (!entry.starts_with(name)) return false;
+  entry.remove_prefix(name.size());
+  if (entry == ".tmp") return true;  // the fixed name earlier versions used
+  if (!entry.starts_with(kTempInfix) || entry.size() != kTempInfix.size() + kTempTail)
+    return false;
+  entry.remove_prefix(kTempInfix.size());
+  return entry.find_first_not_of(kTempLetters) == std::string_view::npos;
+}
+
+void ignore_file_size_signal() {
+#ifdef SIGXFSZ
+  ::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+bool replace_file(const std::string& path, std::string_view bytes, std::string* why,
+                  unsigned mode) {
+  // A link at the path is replaced itself, never written through; a
+  // folder, a pipe or a device there is left alone.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    fail(why, "not a regular file");
+    return false;
+  }
+  // Created fresh under a name of its own: a link, a pipe or another
+  // game's half-written file at a temporary name is never opened.
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tmp = path + std::string(kTempInfix) + temp_tail();
+    fd = ::open(tmp.c_str(),
+                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                static_cast<mode_t>(mode));
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    fail(why, describe(errno));
+    return false;
+  }
+  bool ok = true;
+  int err = 0;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ok = false;
+    err = EINVAL;
+  }
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      err = n < 0 ? errno : ENOSPC;
+    } else {
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    fail(why, describe(err));
+    return false;
+  }
+  // Make the rename itself durable.
+  const int dfd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
 
 FileStorage::FileStorage(std::string directory) : dir_(std::move(directory)) {
   while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
@@ -22,8 +151,9 @@ bool FileStorage::ensure_directory() {
 
 // Only bare names inside the directory: a name can never reach elsewhere.
 std::string FileStorage::path(std::string_view name) const {
-  if (name.empty() || name.find('/') != std::string_view::npos || name == "." || name == "..")
-    return {};
+  if (dir_.empty() || name.empty() || name.find('/') != std::string_view::npos || name == "." ||
+      name == "..")
+    return {};  // no folder: nothing is kept (never the file system's root)
   return dir_ + "/" + std::string(name);
 }
 
@@ -35,9 +165,16 @@ bool FileStorage::exists(std::string_view name) {
 
 std::optional<std::string> FileStorage::read(std::string_view name, std::size_t max_bytes) {
   const std::string p = path(name);
-  if (p.empty()) return std::nullopt;
-  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (p.empty() || !exists(name)) return std::nullopt;
+  // Non-blocking, and checked again once open: something swapped in for
+  // the file between the test and the open must not hold the game.
+  const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::string out;
   char buf[4096];
   while (out.size() < max_bytes) {
@@ -53,34 +190,44 @@ std::optional<std::string> FileStorage::read(std::string_view name, std::size_t 
 
 bool FileStorage::write(std::string_view name, std::string_view bytes) {
   const std::string p = path(name);
-  if (p.empty()) return false;
-  const std::string tmp = p + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<std::size_t>(n);
+  return !p.empty() && replace_file(p, bytes);
+}
+
+SaveFolder::SaveFolder(std::string directory, std::span<const std::string_view> save_names) {
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  const std::string lock = directory + "/" + std::string(kLockName);
+  fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+               0600);
+  struct stat st {};
+  if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd_);
+    fd_ = -1;
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(tmp.c_str(), p.c_str()) != 0) ok = false;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return false;
+  if (fd_ < 0) return;
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    status_ = errno == EWOULDBLOCK ? Status::in_use : Status::no_lock;
+    ::close(fd_);
+    fd_ = -1;
+    return;
   }
-  // Make the rename itself durable.
-  const int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
+  status_ = Status::ours;
+  // No other game writes here now: whatever temporary file is left is a
+  // killed game's, and goes.
+  DIR* d = ::opendir(directory.c_str());
+  if (!d) return;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view entry = e->d_name;
+    for (const std::string_view name : save_names) {
+      if (!is_temp_name_of(entry, name)) continue;
+      const std::string p = directory + "/" + std::string(entry);
+      if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(p.c_str());
+    }
   }
-  return true;
+  ::closedir(d);
+}
+
+SaveFolder::~SaveFolder() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace platform

@@ -1,11 +1,35 @@
 #pragma once
+#include <span>
+#include <string>
+#include <string_view>
+
 #include "engine/services.h"
 
 namespace platform {
 
-// Files in one directory. Writes go to a temporary file in the same
-// directory, are flushed to disk and renamed over the old file, so a crash
-// or a full disk leaves the old file or the new one, never a torn one.
+// Writes a whole file or nothing: the bytes go to a fresh private temporary
+// file beside `path` (created exclusively, never through a link), are
+// flushed to disk and renamed over `path`, and the folder is flushed too.
+// A crash, a full disk, a file-size limit or a second writer leaves the old
+// file or the new one, never a torn one. A link at `path` is replaced, not
+// followed; a folder, pipe or device there is refused. On failure `why`
+// (when given) says what failed.
+// `mode` is the new file's permissions (less the umask): the player's own
+// by default.
+bool replace_file(const std::string& path, std::string_view bytes, std::string* why = nullptr,
+                  unsigned mode = 0600);
+
+// Temporary files are "<name>.tmp.<six letters or digits>" beside the file
+// they replace; a game that was killed may leave one behind.
+bool is_temp_name_of(std::string_view entry, std::string_view name);
+
+// A file-size limit (ulimit -f) kills a process with a signal at the first
+// write past it; ignored, the write fails with EFBIG and the save is simply
+// not made. Called once by each program's main.
+void ignore_file_size_signal();
+
+// Files in one directory. Every write goes through replace_file. Reads
+// open only regular files and never wait on a pipe or a device.
 class FileStorage : public engine::Storage {
  public:
   explicit FileStorage(std::string directory);
@@ -19,6 +43,30 @@ class FileStorage : public engine::Storage {
  private:
   std::string path(std::string_view name) const;
   std::string dir_;
+};
+
+// One game per save folder: an advisory lock on a lock file in the folder,
+// held for as long as this object lives. Once it is taken, the temporary
+// files that a killed game left behind are removed (regular files only).
+class SaveFolder {
+ public:
+  enum class Status {
+    ours,     // the lock is held by this game
+    in_use,   // another game holds it: do not write here
+    no_lock,  // the folder allows no lock (a planted file at its name, a
+              // file system without locks); saves stay whole regardless
+  };
+  static constexpr std::string_view kLockName = "tuvis.lock";
+
+  SaveFolder(std::string directory, std::span<const std::string_view> save_names);
+  ~SaveFolder();
+  SaveFolder(const SaveFolder&) = delete;
+  SaveFolder& operator=(const SaveFolder&) = delete;
+  Status status() const { return status_; }
+
+ private:
+  int fd_ = -1;
+  Status status_ = Status::no_lock;
 };
 
 }  // namespace platform

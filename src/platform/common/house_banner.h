@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/draw.h"
 #include "engine/services.h"
+#include "shared/screens.h"
 
 namespace platform {
 
@@ -15,7 +16,7 @@ class HouseBanner : public engine::Banner {
     y_ = y;
   }
   void hide(int) override { visible_ = false; }
-  engine::Size interface_size() override { return {440, 800}; }
+  engine::Size interface_size() override { return {shared::kScreenWidth, shared::kScreenHeight}; }
 
   bool visible() const { return visible_; }
   double x() const { return x_; }

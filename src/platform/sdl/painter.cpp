@@ -7,7 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shared/screens.h"
+
 namespace platform {
+
+namespace {
+constexpr double kW = shared::kScreenWidth, kH = shared::kScreenHeight;
+}  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, const engine::SpriteBook& sprites,
                  std::vector<engine::FontSpec> fonts, std::string assets_dir)
@@ -161,7 +167,7 @@ const Painter::Cached& Painter::sprite_texture(int sprite, int frame) {
   // washes of colour that move on every frame: half a pixel per logical
   // pixel, smoothed when drawn, keeps a frame quick to rasterise and a
   // quarter of the memory, and in motion nobody sees the difference.
-  const bool animation = s.frames >= 12 && s.width >= 440 && s.height >= 800;
+  const bool animation = s.frames >= 12 && s.width >= kW && s.height >= kH;
   const double raster = animation ? std::min(scale_, 0.5) : scale_;
   std::size_t bytes = 0;
   Cover cover = Cover::partial;
@@ -362,7 +368,7 @@ engine::Rect Painter::bounds(const engine::DrawCmd& c) {
 void Painter::paint_changes(const engine::DrawList& list, const engine::DrawList& before) {
   if (list.cmds.size() != before.cmds.size()) return paint(list);
   bool any = false;
-  double x0 = 440, y0 = 800, x1 = 0, y1 = 0;
+  double x0 = kW, y0 = kH, x1 = 0, y1 = 0;
   const auto grow = [&](const engine::Rect& r) {
     any = true;
     x0 = std::min(x0, r.x);
@@ -379,10 +385,10 @@ void Painter::paint_changes(const engine::DrawList& list, const engine::DrawList
   // A pixel of margin against rounding; most of the screen: paint it all.
   x0 = std::max(0.0, x0 - 1);
   y0 = std::max(0.0, y0 - 1);
-  x1 = std::min(440.0, x1 + 1);
-  y1 = std::min(800.0, y1 + 1);
+  x1 = std::min(kW, x1 + 1);
+  y1 = std::min(kH, y1 + 1);
   if (x1 <= x0 || y1 <= y0) return;
-  if ((x1 - x0) * (y1 - y0) > 0.6 * 440 * 800) return paint(list);
+  if ((x1 - x0) * (y1 - y0) > 0.6 * kW * kH) return paint(list);
   const engine::Rect dirty{x0, y0, x1 - x0, y1 - y0};
   const SDL_Rect clip = to_screen(dirty.x, dirty.y, dirty.w, dirty.h);
   SDL_RenderSetClipRect(renderer_, &clip);
@@ -395,7 +401,7 @@ void Painter::paint_changes(const engine::DrawList& list, const engine::DrawList
 
 bool Painter::covers_screen(const engine::DrawCmd& c) {
   if (c.type != engine::DrawCmd::Type::sprite || c.sprite < 0 || c.alpha < 1) return false;
-  if (c.x > 0 || c.y > 0 || c.x + c.w < 440 || c.y + c.h < 800) return false;
+  if (c.x > 0 || c.y > 0 || c.x + c.w < kW || c.y + c.h < kH) return false;
   return sprite_texture(c.sprite, c.frame).opaque;
 }
 
@@ -403,7 +409,7 @@ void Painter::paint(const engine::DrawList& list) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0x3A, 0x10, 0x30, 0xFF);  // letterbox
   SDL_RenderClear(renderer_);
-  const SDL_Rect view = to_screen(0, 0, 440, 800);
+  const SDL_Rect view = to_screen(0, 0, kW, kH);
   SDL_RenderSetClipRect(renderer_, &view);
   SDL_SetRenderDrawColor(renderer_, 0xFF, 0xF0, 0xF6, 0xFF);
   SDL_RenderFillRect(renderer_, &view);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "shared/screens.h"
+
 namespace platform {
 
 namespace {
-constexpr double kLogicalW = 440, kLogicalH = 800;
+constexpr double kLogicalW = shared::kScreenWidth, kLogicalH = shared::kScreenHeight;
 }
 
 void Letterbox::fit(SDL_Window* window, SDL_Renderer* renderer) {
@@ -18,21 +20,53 @@ void Letterbox::fit(SDL_Window* window, SDL_Renderer* renderer) {
   window_to_pixels = ww > 0 ? double(pw) / ww : 1;
 }
 
+std::optional<engine::Tap> Letterbox::tap_of(const SDL_Event& e, SDL_Window* window) const {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONUP:
+      // Touches arrive as fingers; their mouse echo is left out.
+      if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+      return to_logical(e.button.x, e.button.y);
+    case SDL_FINGERUP: {
+      // Fingers come in fractions of the window.
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(window, &ww, &wh);
+      return to_logical(e.tfinger.x * ww, e.tfinger.y * wh);
+    }
+    default: break;
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> wrap(std::string_view text, std::size_t width) {
+  width = std::max<std::size_t>(width, 1);
   std::vector<std::string> lines;
   std::string line;
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t j = text.find(' ', i);
     if (j == std::string_view::npos) j = text.size();
-    const std::string word(text.substr(i, j - i));
+    std::string_view word = text.substr(i, j - i);
+    i = j + 1;
     if (!line.empty() && line.size() + 1 + word.size() > width) {
       lines.push_back(line);
       line.clear();
     }
+    // A word wider than a line (a file's path) is broken where it must be.
+    while (word.size() > width - (line.empty() ? 0 : line.size() + 1)) {
+      if (!line.empty()) {
+        lines.push_back(line);
+        line.clear();
+      }
+      // After a slash where one is near the end, else at the width.
+      std::size_t cut = width;
+      const std::size_t slash = word.substr(0, width).rfind('/');
+      if (slash != std::string_view::npos && slash + 1 >= width / 2) cut = slash + 1;
+      while (cut > 1 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+      lines.emplace_back(word.substr(0, cut));
+      word.remove_prefix(cut);
+    }
     if (!line.empty()) line += ' ';
     line += word;
-    i = j + 1;
   }
   if (!line.empty()) lines.push_back(line);
   return lines;
@@ -55,6 +89,13 @@ MessagePanel MessagePanel::layout(std::string_view text) {
   } else {
     p.lines = wrap(text, 28);
   }
+  // Five lines fit the card; a longer text (a start-up failure naming a
+  // file) ends in an ellipsis on the fifth.
+  constexpr std::size_t kMaxLines = 5;
+  if (p.lines.size() > kMaxLines) {
+    p.lines.resize(kMaxLines);
+    p.lines.back() += "...";
+  }
   p.top = kCardTop;
   p.height = kCardHeight;
   p.ok = {130, p.top + 218, 180, 64};
@@ -76,6 +117,32 @@ engine::DrawList MessagePanel::frame(const engine::DrawList& under,
     c.h = s.height;
     list.cmds.push_back(c);
   };
+  if (sprites.id("spr_panel") < 0) {
+    // No pictures (the game's own failed to load): a plain card.
+    engine::DrawCmd card;
+    card.type = engine::DrawCmd::Type::fill;
+    card.x = 30;
+    card.y = top;
+    card.w = 380;
+    card.h = height;
+    card.colour = engine::Colour::rgb(0x800080);
+    list.cmds.push_back(card);
+    card.x = ok.x;
+    card.y = ok.y;
+    card.w = ok.w;
+    card.h = ok.h;
+    card.colour = engine::Colour::rgb(0xFF00FF);
+    list.cmds.push_back(card);
+    engine::DrawCmd label;
+    label.type = engine::DrawCmd::Type::text;
+    label.text = "OK";
+    label.x = ok.x + ok.w / 2;
+    label.y = ok.y + 16;
+    label.font = kLineFont;
+    label.colour = engine::Colour::rgb(0xFFFFFF);
+    label.align = engine::Align::center;
+    list.cmds.push_back(std::move(label));
+  }
   sprite("spr_panel", 0, 0);
   // The lines sit centred in the card's upper part.
   const double space = 190;

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ struct Letterbox {
     const double px = wx * window_to_pixels, py = wy * window_to_pixels;
     return {(px - ox) / scale, (py - oy) / scale};
   }
+  // The tap an event makes, in logical pixels: a left button let go (not
+  // the mouse echo of a touch), or a finger lifted. None for other events.
+  std::optional<engine::Tap> tap_of(const SDL_Event& e, SDL_Window* window) const;
 };
 
 // The game's own message panel, in the restart dialog's look: its veil,

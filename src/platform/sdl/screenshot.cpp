@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "platform/common/file_storage.h"
 #include "platform/sdl/painter.h"
+#include "shared/screens.h"
 
 namespace platform {
 
@@ -18,7 +20,7 @@ struct ScreenshotRenderer::Impl {
 ScreenshotRenderer::ScreenshotRenderer(const engine::SpriteBook& sprites,
                                        std::vector<engine::FontSpec> fonts, std::string assets_dir)
     : impl_(std::make_unique<Impl>()) {
-  impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, 440, 800, 32, SDL_PIXELFORMAT_RGBA32);
+  impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, shared::kScreenWidth, shared::kScreenHeight, 32, SDL_PIXELFORMAT_RGBA32);
   if (impl_->surface) impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
   if (impl_->renderer)
     impl_->painter = std::make_unique<Painter>(impl_->renderer, sprites, std::move(fonts),
@@ -31,11 +33,52 @@ ScreenshotRenderer::~ScreenshotRenderer() {
   if (impl_->surface) SDL_FreeSurface(impl_->surface);
 }
 
-bool ScreenshotRenderer::save_png(const engine::DrawList& list, const std::string& path) {
-  if (!impl_->painter) return false;
+namespace {
+
+// An SDL stream that appends to a string: the PNG is made in memory first,
+// so that a write that fails leaves no cut file behind.
+SDL_RWops* string_writer(std::string& out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* c) -> Sint64 {
+    return Sint64(static_cast<std::string*>(c->hidden.unknown.data1)->size());
+  };
+  rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+    const auto* s = static_cast<std::string*>(c->hidden.unknown.data1);
+    // Only "where am I": the end, where every write goes.
+    const Sint64 end = Sint64(s->size());
+    const bool here = (whence != RW_SEEK_SET && offset == 0) ||
+                      (whence == RW_SEEK_SET && offset == end);
+    return here ? end : -1;
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* c, const void* p, size_t size, size_t n) -> size_t {
+    static_cast<std::string*>(c->hidden.unknown.data1)->append(static_cast<const char*>(p),
+                                                               size * n);
+    return n;
+  };
+  rw->close = [](SDL_RWops* c) -> int {
+    SDL_FreeRW(c);
+    return 0;
+  };
+  return rw;
+}
+
+}  // namespace
+
+std::optional<std::string> ScreenshotRenderer::save_png(const engine::DrawList& list,
+                                                        const std::string& path) {
+  if (!impl_->painter) return "no renderer";
   impl_->painter->paint(list);
   SDL_RenderPresent(impl_->renderer);
-  return IMG_SavePNG(impl_->surface, path.c_str()) == 0;
+  std::string png;
+  SDL_RWops* rw = string_writer(png);
+  if (!rw || IMG_SavePNG_RW(impl_->surface, rw, 1) != 0) return "cannot encode the PNG";
+  std::string why;
+  if (!replace_file(path, png, &why, 0644)) return why;
+  return std::nullopt;
 }
 
 std::vector<std::uint8_t> ScreenshotRenderer::pixels(const engine::DrawList& list) {

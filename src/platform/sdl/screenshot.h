@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@ class ScreenshotRenderer {
   ScreenshotRenderer(const engine::SpriteBook& sprites, std::vector<engine::FontSpec> fonts,
                      std::string assets_dir);
   ~ScreenshotRenderer();
-  bool save_png(const engine::DrawList& list, const std::string& path);
+  // Writes through a temporary file and a rename: the PNG is there whole or
+  // not at all. On failure, what failed.
+  std::optional<std::string> save_png(const engine::DrawList& list, const std::string& path);
   // The frame's pixels, RGBA row by row at 440 x 800; empty on failure.
   std::vector<std::uint8_t> pixels(const engine::DrawList& list);
   // The box a text command paints in, in logical pixels.

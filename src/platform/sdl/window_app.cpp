@@ -26,12 +26,14 @@
 #include "platform/sdl/panel.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/ttf_metrics.h"
+#include "records/save_files.h"
+#include "shared/screens.h"
 
 namespace platform {
 
 namespace {
 
-constexpr double kLogicalW = 440, kLogicalH = 800;
+constexpr double kLogicalW = shared::kScreenWidth, kLogicalH = shared::kScreenHeight;
 constexpr Uint64 kFrameMs = 1000;  // per kFramesPerSecond frames
 constexpr int kFramesPerSecond = 30;
 // Frames run a wake-up on a screen at rest: 8 once it has been still for
@@ -256,9 +258,18 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
   }
 
   FileStorage storage(save_dir);
-  if (save_dir.empty() || !storage.ensure_directory())
+  // The lock is taken before anything is written: a second copy of the game
+  // on the same folder says so and leaves the first one's files alone.
+  std::optional<SaveFolder> folder;
+  std::string warning;
+  if (save_dir.empty() || !storage.ensure_directory()) {
     std::fprintf(stderr, "tuvis: cannot use the save directory '%s'; nothing will be kept\n",
                  save_dir.c_str());
+    warning = "Your progress cannot be kept: the save folder " + save_dir +
+              " cannot be used. You can still play.";
+  } else {
+    folder.emplace(save_dir, records::kSaveFiles);
+  }
   int status = 0;
   {
     SdlAudio audio(assets_dir);
@@ -270,9 +281,30 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
     TtfMetrics metrics(assets_dir);
     game::Game game(engine::Services().use(audio).use(storage).use(box).use(banner).use(power),
                     {assets_dir, std::nullopt, &metrics});
+    // A start-up failure is told in the game's own panel: started from a
+    // launcher, there is no terminal to read.
+    // Loading writes nothing, and the panel needs the game's pictures.
+    std::optional<std::string> fatal;
     if (auto err = game.load()) {
-      std::fprintf(stderr, "tuvis: %s\n", err->c_str());
+      std::fprintf(stderr, "tuvis: the game cannot start: %s\n", err->c_str());
+      // The panel names the file within the assets folder; the full path
+      // went to standard error.
+      std::string shown = *err;
+      const std::string prefix = assets_dir + "/";
+      for (std::size_t at; (at = shown.find(prefix)) != std::string::npos;)
+        shown.erase(at, prefix.size());
+      fatal = "The game cannot start: " + shown;
+    } else if (folder && folder->status() == SaveFolder::Status::in_use) {
+      fatal = "Save the Tuvis is already running. Play on in its window.";
+      std::fprintf(stderr, "tuvis: %s\n", fatal->c_str());
+    }
+    if (fatal) {
       status = 1;
+      window.painter =
+          std::make_unique<Painter>(renderer, game.sprites(), game.fonts(), assets_dir);
+      window.update_view();
+      box.show(*fatal);
+      window.painter.reset();
     } else {
       window.painter =
           std::make_unique<Painter>(renderer, game.sprites(), game.fonts(), assets_dir);
@@ -287,6 +319,10 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
         banner.draw(list, banner_sprite);
         focus.draw(list);
       };
+      if (!warning.empty()) {
+        window.present({}, true);
+        box.show(warning);
+      }
       game.launch();
 
       bool dirty = true;

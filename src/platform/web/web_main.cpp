@@ -23,10 +23,11 @@
 #include "platform/sdl/panel.h"
 #include "platform/sdl/ttf_metrics.h"
 #include "platform/web/web_storage.h"
+#include "shared/screens.h"
 
 namespace {
 
-constexpr double kLogicalW = 440, kLogicalH = 800;
+constexpr double kLogicalW = shared::kScreenWidth, kLogicalH = shared::kScreenHeight;
 constexpr double kFrameMs = 1000.0 / 30;
 constexpr int kMaxStepsPerTick = 4;       // a slow page catches up this fast
 constexpr double kFarBehindMs = 500;      // beyond this, frames are skipped
@@ -39,6 +40,37 @@ class WakeLockPower : public engine::Power {
   void disable_power_save() override {
     EM_ASM({ Module.tuvisKeepAwake(); });
   }
+};
+
+// The music arrives after the first frame (it is most of the download), so
+// a track asked for before then starts when its file is in place.
+class LateMusicAudio : public engine::Audio {
+ public:
+  explicit LateMusicAudio(std::string assets_dir) : mixer_(std::move(assets_dir)) {}
+  bool is_playing(std::string_view name) override {
+    return mixer_.is_playing(name) || (waiting_ && name == music_);
+  }
+  void play(std::string_view name, bool loop, int priority) override {
+    mixer_.play(name, loop, priority);
+    if (!loop) return;
+    music_ = std::string(name);
+    priority_ = priority;
+    waiting_ = !arrived_ && !mixer_.is_playing(name);
+  }
+  void set_muted(bool muted) override { mixer_.set_muted(muted); }
+  bool muted() const override { return mixer_.muted(); }
+  void music_arrived() {
+    arrived_ = true;
+    if (waiting_) mixer_.play(music_, true, priority_);
+    waiting_ = false;
+  }
+
+ private:
+  platform::MixerAudio mixer_;
+  std::string music_;
+  int priority_ = 0;
+  bool waiting_ = false;
+  bool arrived_ = false;
 };
 
 // A page cannot hold its own loop, so a message box waits its turn: the
@@ -56,7 +88,7 @@ struct App {
 
   SDL_Window* window;
   SDL_Renderer* renderer;
-  platform::MixerAudio audio;
+  LateMusicAudio audio;
   platform::WebStorage storage;
   platform::HouseBanner banner;
   WakeLockPower power;
@@ -75,14 +107,12 @@ struct App {
   std::vector<engine::Tap> pending;  // taps waiting for the next frame
   double next = 0;                   // when the next game frame is due
   std::uint64_t frames = 0;
+  bool ended = false;  // the player left the game: the loop never runs again
 
   void update_view() {
     view.fit(window, renderer);
     painter->set_view(view.scale, view.ox, view.oy);
   }
-
-  // Canvas CSS pixels to logical screen pixels.
-  engine::Tap to_logical(double wx, double wy) const { return view.to_logical(wx, wy); }
 
   void present(const engine::DrawList& list) {
     painter->paint(list);
@@ -97,6 +127,7 @@ struct App {
   }
 
   void quit() {
+    ended = true;
     emscripten_cancel_main_loop();
     EM_ASM({ Module.tuvisQuit(); });
   }
@@ -114,21 +145,11 @@ struct App {
           for (const engine::Tap& t : focus->press(*key)) keyed.push_back(t);
         }
       }
+      if (const auto tap = view.tap_of(e, window)) {
+        taps.push_back(*tap);
+        focus->pointer_used();
+      }
       switch (e.type) {
-        case SDL_MOUSEBUTTONUP:
-          // Touches arrive as fingers; their mouse echo is left out.
-          if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-            taps.push_back(to_logical(e.button.x, e.button.y));
-            focus->pointer_used();
-          }
-          break;
-        case SDL_FINGERUP: {
-          int ww = 0, wh = 0;
-          SDL_GetWindowSize(window, &ww, &wh);
-          taps.push_back(to_logical(e.tfinger.x * ww, e.tfinger.y * wh));
-          focus->pointer_used();
-          break;
-        }
         case SDL_WINDOWEVENT:
           update_view();
           dirty = true;
@@ -199,6 +220,23 @@ App* the_app = nullptr;
 // What is on screen, as JSON, for the browser tests and for looking into a
 // game in the page's console: the screen, the frame, whether a message box
 // is up, and every live entity with the centre of its tap area.
+// A hidden page runs no frames; back in view, the game goes on from where it
+// was rather than catching up on the time it was away.
+extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_pause() {
+  emscripten_pause_main_loop();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_resume() {
+  if (!the_app || the_app->ended) return;
+  the_app->next = emscripten_get_now();
+  the_app->dirty = true;
+  emscripten_resume_main_loop();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_music_arrived() {
+  if (the_app) the_app->audio.music_arrived();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tuvis_inspect() {
   static std::string s;
   s = "{\"screen\":";
@@ -237,29 +275,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tuvis_inspect() {
   return s.c_str();
 }
 
+// Every start-up failure is shown in the page, not only in the console.
+static int start_failed(const std::string& what) {
+  std::fprintf(stderr, "tuvis: %s\n", what.c_str());
+  EM_ASM({ Module.tuvisFailed(UTF8ToString($0)); }, what.c_str());
+  return 1;
+}
+
 int main() {
   EM_ASM({ Module.tuvisMark('main'); });
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "tuvis: cannot start SDL: %s\n", SDL_GetError());
-    return 1;
-  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return start_failed(std::string("cannot start SDL: ") + SDL_GetError());
   TTF_Init();
   // The page sizes the canvas; its backing store follows the pixel ratio.
   SDL_Window* window =
       SDL_CreateWindow("Save the Tuvis", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                        static_cast<int>(kLogicalW), static_cast<int>(kLogicalH),
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window) {
-    std::fprintf(stderr, "tuvis: cannot open a canvas: %s\n", SDL_GetError());
-    return 1;
-  }
+  if (!window) return start_failed(std::string("cannot open a canvas: ") + SDL_GetError());
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer) {
-    std::fprintf(stderr, "tuvis: cannot draw: %s\n", SDL_GetError());
-    return 1;
-  }
+  if (!renderer) return start_failed(std::string("cannot draw: ") + SDL_GetError());
 
   // Lives as long as the page.
   auto* app = new App(window, renderer);
@@ -268,11 +305,7 @@ int main() {
       engine::Services().use(app->audio).use(app->storage).use(app->box).use(app->banner).use(
           app->power),
       game::Game::Options{kAssetsDir, std::nullopt, &app->metrics});
-  if (auto err = app->game->load()) {
-    std::fprintf(stderr, "tuvis: %s\n", err->c_str());
-    EM_ASM({ Module.tuvisFailed(UTF8ToString($0)); }, err->c_str());
-    return 1;
-  }
+  if (auto err = app->game->load()) return start_failed(*err);
   app->painter = std::make_unique<platform::Painter>(renderer, app->game->sprites(),
                                                      app->game->fonts(), kAssetsDir);
   app->update_view();

@@ -1,0 +1,341 @@
+// The page around the game in headless Chromium: what a first visit costs,
+// updates from one build to the next, a hidden page, saves that cannot be
+// kept, two tabs, a phone on its side, and what the page tells an
+// installing browser.
+import {after, before, describe, test} from 'node:test';
+import assert from 'node:assert/strict';
+import {createHash} from 'node:crypto';
+import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {serve} from './serve.mjs';
+import {driver, launch, phone} from './browser.mjs';
+import {clearBoard, flushed, inspect, playToLevel1, readSave, tap, until, waitForGame, waitForKind, waitFrames,
+  waitForScreen} from './play.mjs';
+
+const site = process.env.TUVIS_WEB_SITE || fileURLToPath(new URL('../../build/web/site', import.meta.url));
+const shots = fileURLToPath(new URL('./out/', import.meta.url));
+const MARK = '<!-- the second build -->';
+
+// The same game built again with a changed page: a new id, one file new.
+function secondBuild() {
+  const dir = mkdtempSync(join(tmpdir(), 'tuvis-build2-'));
+  cpSync(site, dir, {recursive: true});
+  const html = readFileSync(join(dir, 'index.html'), 'utf8').replace('<head>', '<head>' + MARK);
+  writeFileSync(join(dir, 'index.html'), html);
+  const sha = (s) => createHash('sha256').update(s).digest('hex');
+  const sw = readFileSync(join(dir, 'sw.js'), 'utf8')
+    .replace(/'\.\/': '[0-9a-f]{64}'/, `'./': '${sha(html)}'`)
+    .replace(/const BUILD = '[^']*'/, `const BUILD = '${sha(html).slice(0, 16)}'`);
+  assert.notEqual(sw, readFileSync(join(site, 'sw.js'), 'utf8'));
+  writeFileSync(join(dir, 'sw.js'), sw);
+  return dir;
+}
+
+// What the page is told when it is hidden and shown again.
+const setHidden = (page, hidden) =>
+  page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+
+const controlled = (d) => until(d, () => navigator.serviceWorker.controller !== null, null, {what: 'the worker in control'});
+const shown = (page, id) => page.evaluate((i) => !document.getElementById(i).classList.contains('hidden'), id);
+const audioState = (page) => page.evaluate(() => window.Module.SDL2.audioContext?.state ?? 'none');
+
+describe('the page around the game', () => {
+  let server;
+  let browser;
+  before(async () => {
+    server = await serve(site);
+    browser = await launch();
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+
+  test('a first visit loads each file once: the worker keeps what the page loaded', async () => {
+    const load = async (options) => {
+      const context = await browser.newContext({...phone, ...options});
+      const d = driver(await context.newPage());
+      server.reset();
+      await d.goto(server.url);
+      await waitForGame(d);
+      await until(d, () => window.tuvis.musicLoaded, null, {what: 'the music'});
+      return {context, d};
+    };
+    const one = await load({serviceWorkers: 'block'});
+    const oneLoad = server.stats.bytes;
+    await one.context.close();
+
+    const first = await load({});
+    await controlled(first.d);
+    const visit = server.stats.bytes;
+    const paths = server.stats.requests.map((r) => r.path);
+    await first.context.close();
+    assert.deepEqual(paths.filter((p, i) => paths.indexOf(p) !== i), [], 'no file is loaded twice');
+    assert.ok(visit <= 1.15 * oneLoad, `the first visit costs ${visit} bytes, one load ${oneLoad}`);
+    assert.ok(paths.includes('/assets.pack.gz') && !paths.includes('/assets.pack'), paths.join(' '));
+  });
+
+  test('the page shows its progress and the inspection hook answers before the game runs', async () => {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    await page.goto(server.url, {waitUntil: 'commit'});
+    const early = await page.waitForFunction(() => window.tuvis && window.tuvis.inspect && window.tuvis.inspect());
+    assert.equal((await early.jsonValue()).screen !== undefined, true);
+    const d = driver(page);
+    await waitForGame(d);
+    assert.equal(await page.evaluate(() => document.querySelector('#progress div').style.width), '100%');
+    assert.equal(await shown(page, 'note'), false);
+    await context.close();
+  });
+
+  // The worker of build one in control, build two deployed behind it.
+  async function deployWhilePlaying(own, page, d, second) {
+    await d.goto(own.url);
+    await waitForGame(d);
+    await controlled(d);
+    return async () => {
+      own.setRoot(second);
+      own.reset();
+      // Found when the page is seen again.
+      await setHidden(page, true);
+      await setHidden(page, false);
+      await until(d, async () => !!(await navigator.serviceWorker.getRegistration())?.waiting, null,
+        {what: 'the new build waiting'});
+      assert.ok(own.stats.requests.some((r) => r.path === '/sw.js'), 'the page asked for a new worker');
+      // Only the changed page came over the network: the rest is kept from build one.
+      assert.deepEqual(own.stats.requests.map((r) => r.path).filter((p) => p !== '/sw.js'), ['/index.html']);
+    };
+  }
+
+  test('a new build never interrupts a level: it waits, and the next start runs it with the saves', async () => {
+    const second = secondBuild();
+    const own = await serve(site);
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    const d = driver(page);
+    const deploy = await deployWhilePlaying(own, page, d, second);
+    await playToLevel1(d);
+    await deploy();
+    await waitFrames(d, 15);
+    assert.equal(await shown(page, 'update'), false, 'no bar in the middle of a level');
+    assert.equal(await page.evaluate(() => window.tuvis.applyUpdate()), false);
+    assert.equal((await inspect(d)).screen, 'room_game_level_1');
+    await clearBoard(d);
+    await waitForKind(d, 'continue_after_lvl');
+    const next = (await inspect(d)).entities.find((e) => e.kind === 'continue_after_lvl');
+    await tap(d, {x: next.cx, y: next.cy});
+    await waitForScreen(d, 'room_game_level_2');
+    await flushed(d);
+    assert.equal(await shown(page, 'update'), false);
+
+    await page.reload();
+    await until(d, () => document.documentElement.outerHTML.includes('the second build') && window.tuvis.ready,
+      null, {what: 'the new build running'});
+    await waitForGame(d);
+    assert.equal(await readSave(d, 'hilvl.xyz'), '1');
+    await context.close();
+    await own.close();
+    rmSync(second, {recursive: true, force: true});
+  });
+
+  test('a new build found at the menu: "A new version is ready", and its button reloads into it', async () => {
+    const second = secondBuild();
+    const own = await serve(site);
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    const d = driver(page);
+    const deploy = await deployWhilePlaying(own, page, d, second);
+    await waitForScreen(d, 'room_menu');
+    await deploy();
+    await until(d, () => !document.getElementById('update').classList.contains('hidden'), null, {what: 'the bar'});
+    assert.equal(await page.locator('#update span').textContent(), 'A new version is ready');
+    await waitFrames(d, 10);
+    await page.screenshot({path: shots + 'update-bar.png'});
+    await Promise.all([page.waitForEvent('load'), page.click('#update-button')]);
+    await waitForGame(d);
+    assert.ok((await page.content()).includes(MARK), 'the page is the new build');
+    await context.close();
+    await own.close();
+    rmSync(second, {recursive: true, force: true});
+  });
+
+  test('a hidden page runs no frames and plays no sound; shown again, both come back', async () => {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    const d = driver(page);
+    await d.goto(server.url);
+    await waitForGame(d);
+    await waitForScreen(d, 'room_menu');
+    await tap(d, {x: 20, y: 20});  // the first touch lets the sound play
+    await until(d, () => window.Module.SDL2.audioContext?.state === 'running', null, {what: 'the sound'});
+
+    await setHidden(page, true);
+    assert.equal(await audioState(page), 'suspended');
+    const frame = await page.evaluate(() => window.tuvis.frame);
+    await page.waitForTimeout(400);
+    assert.equal(await page.evaluate(() => window.tuvis.frame), frame, 'no frame while hidden');
+
+    await setHidden(page, false);
+    await until(d, () => window.Module.SDL2.audioContext.state === 'running', null, {what: 'the sound back'});
+    await waitFrames(d, 5);
+    // Back from where it was, not catching up on the time away.
+    assert.ok((await page.evaluate(() => window.tuvis.frame)) < frame + 12);
+    await context.close();
+  });
+
+  // Each way saves can fail, and the player is told so in words of their own.
+  const unkept = [
+    ['the browser blocks site data', async (context) => {
+      await context.addInitScript(() => {
+        Object.defineProperty(window, 'indexedDB', {
+          configurable: true, get() { throw new DOMException('The user denied permission.', 'SecurityError'); }});
+      });
+    }, async () => {}],
+    ['a save cannot be written', async () => {}, async (page) => {
+      await page.evaluate(() => {
+        window.Module.FS.syncfs = (populate, done) => setTimeout(() => done(new Error('QuotaExceededError')));
+        window.Module.FS.writeFile('/save/hilvl.xyz', '1');
+        window.Module.tuvisFlushSaves();
+      });
+    }],
+  ];
+  for (const [name, setUp, act] of unkept) {
+    test(`a notice when saves cannot be kept: ${name}`, async () => {
+      const context = await browser.newContext(phone);
+      await setUp(context);
+      const page = await context.newPage();
+      const d = driver(page);
+      await d.goto(server.url);
+      await waitForGame(d);
+      await act(page);
+      await until(d, () => !document.getElementById('unsaved').classList.contains('hidden'), null, {what: 'the notice'});
+      const text = await page.locator('#unsaved span').textContent();
+      assert.match(text, /progress can.t be saved/);
+      assert.doesNotMatch(text, /IndexedDB|IDBFS|syncfs|Error|quota/i);
+      await waitForScreen(d, 'room_menu');  // the game plays on
+      await page.screenshot({path: shots + 'unsaved.png'});
+      await page.click('#unsaved-button');
+      assert.equal(await shown(page, 'unsaved'), false);
+      await context.close();
+    });
+  }
+
+  // Web Locks, and the BroadcastChannel for browsers without them.
+  for (const locks of [true, false]) {
+    test(`one tab at a time (${locks ? 'Web Locks' : 'BroadcastChannel'}): "Play here" moves the game; the old tab writes nothing`, async () => {
+      const context = await browser.newContext(phone);
+      if (!locks) await context.addInitScript(() => { delete Navigator.prototype.locks; });
+      const first = await context.newPage();
+      const a = driver(first);
+      await a.goto(server.url);
+      await waitForGame(a);
+      assert.equal(await first.evaluate(() => !!navigator.locks), locks);
+      await first.evaluate(() => {
+        window.Module.FS.writeFile('/save/hilvl.xyz', '20');
+        window.Module.tuvisFlushSaves();
+      });
+      await flushed(a);
+
+      const second = await context.newPage();
+      const b = driver(second);
+      await b.goto(server.url);
+      await until(b, () => document.getElementById('note-text').textContent === 'The game is open in another tab', null,
+        {what: 'the other-tab note'});
+      await second.waitForTimeout(300);
+      assert.equal(await second.evaluate(() => window.tuvis.ready), false, 'the second tab does not start the game');
+      await second.screenshot({path: shots + `other-tab-${locks ? 'locks' : 'channel'}.png`});
+
+      await second.getByRole('button', {name: 'Play here'}).click();
+      await waitForGame(b);
+      assert.equal(await readSave(b, 'hilvl.xyz'), '20', 'the new tab reads what the first saved');
+      await until(a, () => document.getElementById('note-text').textContent === 'The game is open in another tab' &&
+        !document.getElementById('note').classList.contains('hidden'), null, {what: 'the first tab stopped'});
+      const frame = await first.evaluate(() => window.tuvis.frame);
+      await first.waitForTimeout(300);
+      assert.equal(await first.evaluate(() => window.tuvis.frame), frame, 'the first tab runs no frames');
+      assert.notEqual(await audioState(first), 'running');
+
+      // The stale tab's late save never lands on the new tab's progress.
+      await second.evaluate(() => {
+        window.Module.FS.writeFile('/save/hilvl.xyz', '21');
+        window.Module.tuvisFlushSaves();
+      });
+      await flushed(b);
+      await first.evaluate(() => {
+        window.Module.FS.writeFile('/save/hilvl.xyz', '10');
+        window.Module.tuvisFlushSaves();
+      });
+      await first.waitForTimeout(200);
+      await second.close();
+      await first.close();
+      const third = await context.newPage();
+      const c = driver(third);
+      await c.goto(server.url);
+      await waitForGame(c);
+      assert.equal(await readSave(c, 'hilvl.xyz'), '21');
+      await context.close();
+    });
+  }
+
+  test('a phone on its side gets a hint beside the game; upright, none; the game keeps clear of the notch', async () => {
+    const context = await browser.newContext({...phone, viewport: {width: 844, height: 390}});
+    const page = await context.newPage();
+    const d = driver(page);
+    await d.goto(server.url);
+    await waitForGame(d);
+    assert.equal(await shown(page, 'turn'), true);
+    const hint = await page.locator('#turn').boundingBox();
+    const game = {w: 440 * 390 / 800};
+    assert.ok(Math.abs(hint.width - (844 - game.w) / 2) < 2, `the hint fills the margin: ${hint.width}`);
+    assert.match(await page.locator('#turn').textContent(), /Turn your phone upright to play/);
+    await waitFrames(d, 20);
+    await page.screenshot({path: shots + 'landscape.png'});
+
+    await page.setViewportSize(phone.viewport);
+    await until(d, () => document.getElementById('turn').classList.contains('hidden'), null, {what: 'the hint gone'});
+
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: {top: 47, bottom: 34, left: 0, right: 0}});
+    await until(d, () => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return r.top === 47 && r.bottom === innerHeight - 34;
+    }, null, {what: 'the canvas inside the safe area'});
+    await waitFrames(d, 5);
+    await page.screenshot({path: shots + 'safe-area.png'});
+    await context.close();
+  });
+
+  test('the manifest names the app, a full-bleed icon and the store screenshots', async () => {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    await page.goto(server.url + 'manifest.webmanifest');
+    const manifest = JSON.parse(await page.evaluate(() => document.body.innerText));
+    assert.equal(manifest.id, './');
+    const maskable = manifest.icons.find((i) => i.purpose === 'maskable');
+    assert.ok(maskable, 'a maskable icon');
+    assert.equal(manifest.screenshots.length, 2);
+    // Full bleed: the corners are opaque (the plain icon's are clear).
+    const corners = (src) => page.evaluate(async (url) => {
+      const img = new Image();
+      img.src = url;
+      await img.decode();
+      const c = new OffscreenCanvas(img.width, img.height);
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return [g.getImageData(0, 0, 1, 1).data[3], g.getImageData(img.width - 1, img.height - 1, 1, 1).data[3], img.width];
+    }, server.url + src);
+    assert.deepEqual(await corners(maskable.src), [255, 255, 512]);
+    assert.deepEqual((await corners('icons/tuvis-512.png')).slice(0, 2), [0, 0]);
+    for (const s of manifest.screenshots) {
+      const [, , width] = await corners(s.src);
+      assert.equal(`${width}`, s.sizes.split('x')[0]);
+    }
+    await context.close();
+  });
+});

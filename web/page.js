@@ -1,0 +1,326 @@
+// The page around the game: loading (with its progress), one tab at a time,
+// the service worker and its updates, the portrait lock. What the player
+// sees of these is drawn by the hooks shell.html puts in window.tuvis.
+(function () {
+  var noop = function () {};
+  var sizes = window.tuvisSizes || {};  // bytes of each file, written by the build
+
+  // ---- Loading, with the bytes counted for the progress bar.
+  var received = {};
+  function progressed() {
+    var got = 0;
+    var want = 0;
+    Object.keys(sizes).forEach(function (name) {
+      if (!(name in received)) return;
+      got += Math.min(received[name], sizes[name]);
+      want += sizes[name];
+    });
+    if (want > 0 && tuvis.onProgress) tuvis.onProgress(got / want);
+  }
+  function counted(name, response, type) {
+    received[name] = 0;
+    var headers = type ? {'Content-Type': type} : response.headers;
+    if (!response.body || typeof ReadableStream === 'undefined') return response;
+    var reader = response.body.getReader();
+    var stream = new ReadableStream({
+      pull: function (controller) {
+        return reader.read().then(function (r) {
+          if (r.done) return controller.close();
+          received[name] += r.value.byteLength;
+          progressed();
+          controller.enqueue(r.value);
+        });
+      },
+      cancel: function (why) { return reader.cancel(why); }
+    });
+    return new Response(stream, {headers: headers});
+  }
+  function fetchFile(name) {
+    var early = window.tuvisEarly && window.tuvisEarly[name];
+    if (early) delete window.tuvisEarly[name];
+    return (early || fetch(name)).then(function (r) {
+      if (!r.ok) throw new Error(name + ': HTTP ' + r.status);
+      return r;
+    });
+  }
+  function failed(err) {
+    console.error('tuvis:', err);
+    Module.tuvisFailed(navigator.onLine === false ?
+      'this device is offline. Connect once to load the game; after that it plays offline.' :
+      'a part of it did not load. Check the connection and try again.');
+  }
+
+  Module.instantiateWasm = function (imports, receive) {
+    fetchFile('index.wasm').then(function (r) {
+      var body = counted('index.wasm', r, 'application/wasm');
+      if (WebAssembly.instantiateStreaming) {
+        return WebAssembly.instantiateStreaming(body, imports).catch(function () {
+          return fetchFile('index.wasm').then(function (again) { return again.arrayBuffer(); })
+            .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+        });
+      }
+      return body.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+    }).then(function (out) { receive(out.instance, out.module); }, failed);
+    return {};
+  };
+
+  // A pack's bytes; the gzipped one is unzipped here (a host that already
+  // unzipped it in transit hands over the plain pack).
+  function fetchPack(name, zipped) {
+    return fetchFile(name).then(function (r) { return counted(name, r).arrayBuffer(); }).then(function (buf) {
+      var b = new Uint8Array(buf, 0, 2);
+      if (!zipped || b[0] !== 0x1f || b[1] !== 0x8b) return buf;
+      return new Response(new Blob([buf]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
+    });
+  }
+  // b"TUVP", the length of a JSON list of [path, size], the list, the files.
+  function unpack(buf) {
+    var bytes = new Uint8Array(buf);
+    if (String.fromCharCode(bytes[0], bytes[1], bytes[2], bytes[3]) !== 'TUVP') throw new Error('not a pack');
+    var n = new DataView(buf).getUint32(4, true);
+    var list = JSON.parse(new TextDecoder().decode(bytes.subarray(8, 8 + n)));
+    var at = 8 + n;
+    list.forEach(function (entry) {
+      var path = entry[0];
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, bytes.subarray(at, at + entry[1]));
+      at += entry[1];
+    });
+  }
+  var assets = window.tuvisUnzips ? fetchPack('assets.pack.gz', true) : fetchPack('assets.pack', false);
+  assets.catch(noop);  // reported where it is used
+
+  // The music, once the game shows.
+  function fetchMusic() {
+    fetchPack('music.pack', false).then(function (buf) {
+      unpack(buf);
+      tuvis.musicLoaded = true;
+      Module['_tuvis_music_arrived']();
+    }).catch(function (err) { console.error('tuvis: no music:', err); });
+  }
+
+  // ---- One tab at a time. The tab that holds the game plays and saves;
+  // another one waits, and can take the game over ("Play here"), which
+  // stops the first. Web Locks where there are, else a BroadcastChannel.
+  tuvis.holdsGame = false;
+  function lostGame() {
+    if (!tuvis.holdsGame) return;
+    tuvis.holdsGame = false;
+    Module.tuvisSleep();
+    if (tuvis.onOtherTab) tuvis.onOtherTab(function () {
+      // The saves this tab holds are stale: start again from the stored ones.
+      try { sessionStorage.setItem('tuvis-play-here', '1'); } catch (e) {}
+      location.reload();
+    });
+  }
+  function afterFlush(then) {
+    if (!tuvis.flushing()) return then();
+    setTimeout(function () { afterFlush(then); }, 20);
+  }
+
+  function lockTabs() {
+    var held = function () { return new Promise(noop); };  // for as long as the page lives
+    var waiting = null;
+    function request(options, onGranted) {
+      navigator.locks.request('tuvis-game', options, function (lock) {
+        onGranted(lock);
+        return lock ? held() : null;
+      }).catch(function () { lostGame(); });
+    }
+    return {
+      claim: function (steal) {
+        return new Promise(function (granted) {
+          if (steal) return request({steal: true}, function () { granted(true); });
+          request({ifAvailable: true}, function (lock) { granted(!!lock); });
+        });
+      },
+      wait: function () {
+        waiting = new AbortController();
+        return new Promise(function (granted) { request({signal: waiting.signal}, function () { granted(); }); });
+      },
+      stopWaiting: function () { if (waiting) waiting.abort(); }
+    };
+  }
+
+  function channelTabs() {
+    var channel = new BroadcastChannel('tuvis-game');
+    var holding = false;
+    var listeners = [];
+    channel.onmessage = function (e) {
+      var m = e.data || {};
+      if (m.t === 'who' && holding) channel.postMessage({t: 'here'});
+      if (m.t === 'take' && holding) {
+        holding = false;
+        lostGame();
+        afterFlush(function () { channel.postMessage({t: 'gone'}); });
+      }
+      listeners.forEach(function (f) { f(m); });
+    };
+    addEventListener('pagehide', function () { if (holding) channel.postMessage({t: 'gone'}); });
+    function until(type, ms) {
+      return new Promise(function (heard) {
+        var f = function (m) { if (m.t === type) { done(true); } };
+        var timer = ms ? setTimeout(function () { done(false); }, ms) : null;
+        function done(yes) {
+          clearTimeout(timer);
+          listeners = listeners.filter(function (g) { return g !== f; });
+          heard(yes);
+        }
+        listeners.push(f);
+      });
+    }
+    var waiting = false;
+    return {
+      claim: function (steal) {
+        if (steal) {
+          waiting = false;
+          channel.postMessage({t: 'take'});
+          return until('gone', 1500).then(function () { holding = true; return true; });
+        }
+        channel.postMessage({t: 'who'});
+        return until('here', 300).then(function (answered) {
+          holding = !answered;
+          return holding;
+        });
+      },
+      wait: function () {
+        waiting = true;
+        var self = this;
+        return until('gone', 0).then(function () {
+          if (!waiting) return new Promise(noop);
+          return self.claim(false).then(function (ok) { return ok ? true : self.wait(); });
+        });
+      },
+      stopWaiting: function () { waiting = false; }
+    };
+  }
+
+  var tabs = navigator.locks && navigator.locks.request ? lockTabs() :
+    typeof BroadcastChannel !== 'undefined' ? channelTabs() :
+    {claim: function () { return Promise.resolve(true); }};
+
+  var holding = new Promise(function (go) {
+    var begun = false;
+    function begin() {
+      if (begun) return;
+      begun = true;
+      tuvis.holdsGame = true;
+      if (tuvis.onHoldsGame) tuvis.onHoldsGame();
+      go();
+    }
+    var steal = false;
+    try {
+      steal = sessionStorage.getItem('tuvis-play-here') === '1';
+      sessionStorage.removeItem('tuvis-play-here');
+    } catch (e) {}
+    tabs.claim(steal).then(function (ok) {
+      if (ok) return begin();
+      if (tuvis.onOtherTab) tuvis.onOtherTab(function () {
+        tabs.stopWaiting();
+        tabs.claim(true).then(begin);
+      });
+      tabs.wait().then(begin);  // or the other tab is closed
+    });
+  });
+
+  // The game starts once this tab holds it, its assets are in place and
+  // its saves are read (in that order: the saves are read only by the tab
+  // that may write them).
+  Module.preRun = [].concat(Module.preRun || [], function () {
+    addRunDependency('tuvis-start');
+    FS.mkdir('/save');
+    FS.mount(IDBFS, {}, '/save');
+    Promise.all([holding, assets]).then(function (got) {
+      unpack(got[1]);
+      return Module.tuvisLoadSaves();
+    }).then(function () { removeRunDependency('tuvis-start'); }, failed);
+  });
+
+  // ---- Updates. The worker keeps this build; a new one installs beside
+  // it and waits. The page asks for one at each start and whenever it is
+  // seen again, and offers it outside a level: the reload never cuts a
+  // level short.
+  var update = {reg: null, asked: false, shown: false, timer: null};
+  function inLevel() { return /^room_game_level_/.test(tuvis.inspect().screen || ''); }
+  function applyUpdate() {
+    var worker = update.reg && update.reg.waiting;
+    if (!worker || inLevel()) return false;
+    update.asked = true;
+    afterFlush(function () { worker.postMessage({type: 'activate'}); });
+    return true;
+  }
+  tuvis.applyUpdate = applyUpdate;
+  function offerUpdate() {
+    if (update.timer) return;
+    // The game is at the menu when the page has just started: take it now.
+    if (!tuvis.ready || tuvis.frame < 2) {
+      if (applyUpdate()) return;
+    }
+    update.timer = setInterval(function () {
+      var show = !!(update.reg && update.reg.waiting) && !inLevel() && !update.asked;
+      if (show !== update.shown && tuvis.onUpdateReady) tuvis.onUpdateReady(show);
+      update.shown = show;
+    }, 250);
+  }
+  function watchWorker(reg) {
+    update.reg = reg;
+    if (reg.waiting && navigator.serviceWorker.controller) offerUpdate();
+    reg.addEventListener('updatefound', function () {
+      var worker = reg.installing;
+      if (!worker) return;
+      worker.addEventListener('statechange', function () {
+        if (worker.state === 'installed' && navigator.serviceWorker.controller) offerUpdate();
+      });
+    });
+  }
+  function checkForUpdate() {
+    if (update.reg && navigator.onLine !== false) update.reg.update().catch(noop);
+  }
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.addEventListener('controllerchange', function () {
+      if (update.asked) location.reload();
+    });
+    // A new build that waited since the last visit: take it before the game starts.
+    if (navigator.serviceWorker.controller) {
+      navigator.serviceWorker.getRegistration().then(function (reg) {
+        if (reg && reg.waiting && !update.reg) {
+          update.reg = reg;
+          offerUpdate();
+        }
+      }).catch(noop);
+    }
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'visible') checkForUpdate();
+    });
+  }
+  // Registered once the game shows, so that the worker finds every file of
+  // this visit in the browser's cache instead of loading it a second time.
+  function registerWorker() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}).then(function (reg) {
+      watchWorker(reg);
+      checkForUpdate();
+    }).catch(function (err) { console.error('tuvis: no offline copy:', err); });
+  }
+
+  // ---- Portrait, where the browser lets a page lock it (installed, or
+  // full screen); elsewhere the page shows a hint in landscape.
+  function lockPortrait() {
+    try {
+      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('portrait').catch(noop);
+    } catch (e) {}
+  }
+  lockPortrait();
+  document.addEventListener('pointerup', lockPortrait, {once: true, capture: true});
+
+  var firstFrame = tuvis.onFirstFrame;
+  tuvis.onFirstFrame = function () {
+    if (firstFrame) firstFrame();
+    // Music and the worker after the frame, so they never hold it back.
+    // music.pack has its own share of the bar no more.
+    setTimeout(function () {
+      fetchMusic();
+      if (assets) assets.then(registerWorker, noop);
+    }, 0);
+  };
+})();
