@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <time.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +22,9 @@
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
 #include "platform/sdl/keys.h"
-#include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/panel.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/ttf_metrics.h"
 #include "records/save_files.h"
 #include "shared/screens.h"
@@ -33,6 +36,15 @@ namespace {
 constexpr double kLogicalW = shared::kScreenWidth, kLogicalH = shared::kScreenHeight;
 constexpr Uint64 kFrameMs = 1000;  // per kFramesPerSecond frames
 constexpr int kFramesPerSecond = 30;
+// Frames run a wake-up on a screen at rest: 8 once it has been still for
+// a second, a second's worth after four. What changes on a still screen
+// by itself (a timed hint) shows at most that much late; a tap, a key or
+// any other event wakes the game at once.
+Uint64 rest_batch(int still_frames) {
+  return still_frames >= 4 * kFramesPerSecond ? kFramesPerSecond
+         : still_frames >= kFramesPerSecond   ? 8
+                                              : 1;
+}
 
 class ScreenSaverPower : public engine::Power {
  public:
@@ -157,6 +169,21 @@ bool may_have_gpu() {
 #endif
 }
 
+// Whether a window event shows the window to the player (true) or takes
+// it away (false); focus alone changes nothing, so a game left visible
+// beside another window plays on.
+std::optional<bool> window_seen(Uint8 event) {
+  switch (event) {
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED: return false;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_EXPOSED: return true;
+    default: return std::nullopt;
+  }
+}
+
 SDL_Renderer* create_renderer(SDL_Window* window) {
   SDL_Renderer* r =
       may_have_gpu()
@@ -185,6 +212,12 @@ SDL_Renderer* create_renderer(SDL_Window* window) {
 }  // namespace
 
 int run_window(const std::string& assets_dir, const std::string& save_dir) {
+#ifdef __GLIBC__
+  // Rasterised pictures come and go in blocks of up to a few MiB. Kept out
+  // of the heap, each one dropped goes back to the system at once instead
+  // of staying resident as a hole between smaller blocks.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -237,7 +270,7 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
   }
   int status = 0;
   {
-    MixerAudio audio(assets_dir);
+    SdlAudio audio(assets_dir);
     HouseBanner banner;
     ScreenSaverPower power;
     Window window(sdl_window, renderer);
@@ -277,6 +310,7 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
       SDL_RendererInfo info{};
       window.keeps_pixels =
           SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+      if (window.keeps_pixels) window.painter->set_target_format(SDL_GetWindowPixelFormat(sdl_window));
       const int banner_sprite = game.sprites().id("spr_banner");
       flow::Focus focus(game.world());
       window.focus = &focus;
@@ -291,22 +325,39 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
       game.launch();
 
       bool dirty = true;
+      bool away = false;  // minimised or hidden: no frames, no sound
+      bool audio_started = false;
+      int still_frames = 0;  // frames in a row that changed nothing on screen
       bool report_first_frame = std::getenv("TUVIS_REPORT_FIRST_FRAME") != nullptr;
       Uint64 next = SDL_GetTicks64();
       std::uint64_t frame_index = 0;
       const Uint64 start = next;
+      std::vector<engine::Tap> taps;  // for the frame of the present moment
+      Uint64 rest_slack = 0;          // how late a resting wake-up may run its frames
       while (!window.quit && !game.world().quit_requested()) {
-        std::vector<engine::Tap> taps;
-        // Wait for the next frame's time without spinning.
+        // Wait for the next frame's time without spinning; while the window
+        // is away, wait for it to come back without waking at all. A screen
+        // at rest wakes for every few frames and runs them together: the
+        // same frames, a fraction of the wake-ups; anything the player does
+        // wakes it at once.
+        Uint64 deadline = next;
+        if (SDL_GetTicks64() < next) {
+          rest_slack = (rest_batch(still_frames) - 1) * kFrameMs / kFramesPerSecond;
+          deadline = next + rest_slack;
+        }
         for (;;) {
           const Uint64 now = SDL_GetTicks64();
           SDL_Event e;
-          const bool got = now < next ? SDL_WaitEventTimeout(&e, static_cast<int>(next - now))
-                                      : SDL_PollEvent(&e);
+          const bool got = away ? SDL_WaitEvent(&e) == 1
+                           : now < deadline
+                               ? SDL_WaitEventTimeout(&e, static_cast<int>(deadline - now))
+                               : SDL_PollEvent(&e);
           if (!got) {
-            if (SDL_GetTicks64() >= next) break;
+            if (!away && SDL_GetTicks64() >= deadline) break;
             continue;
           }
+          deadline = next;
+          still_frames = 0;
           switch (e.type) {
             case SDL_QUIT: window.quit = true; break;
             case SDL_MOUSEBUTTONUP:
@@ -326,6 +377,10 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
               if (e.key.keysym.sym == SDLK_F11) window.toggle_fullscreen();
               break;
             case SDL_WINDOWEVENT:
+              if (const auto seen = window_seen(e.window.event)) {
+                away = !*seen;
+                audio.set_away(away);
+              }
               window.update_view();
               dirty = true;
               break;
@@ -341,15 +396,30 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
         if (window.quit) break;
         ++frame_index;
         next = start + frame_index * kFrameMs / kFramesPerSecond;
-        if (SDL_GetTicks64() > next + 500) {  // far behind (a modal box, a stall): catch up
+        if (SDL_GetTicks64() > next + 500 + rest_slack) {
+          // Far behind (a modal box, a stall, a window away): skip ahead.
           frame_index = (SDL_GetTicks64() - start) * kFramesPerSecond / kFrameMs;
           next = start + frame_index * kFrameMs / kFramesPerSecond;
         }
-        game.world().step(taps);
+        // Frames already past when the game woke run first; the taps go to
+        // the frame of the moment they were made.
+        if (SDL_GetTicks64() >= next) {
+          game.world().step({});
+        } else {
+          game.world().step(taps);
+          taps.clear();
+        }
+        ++still_frames;
         // A frame that looks like the last one shown is not painted again.
         if (dirty || !(game.world().last_draw() == window.shown)) {
           window.present(game.world().last_draw(), dirty);
           dirty = false;
+          still_frames = 0;
+          // What the first frame does not need starts after it.
+          if (!audio_started) {
+            audio.start();
+            audio_started = true;
+          }
           if (report_first_frame) {
             // For start-up measurements: the monotonic clock at the first frame shown.
             timespec ts{};
