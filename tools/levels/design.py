@@ -499,6 +499,10 @@ def board_ok(plan, j):
 
 def board_key(plan, j):
     s = shares(j)
+    if plan.n == FINALE:
+        # the finale's trap is one that the careful player walks into and the
+        # player who looks two taps ahead sees: the wider that gap, the better
+        return round(s["careful"] - s["lookahead"] + (1.0 if s["careful"] < 0.55 else 0.0), 4)
     return (round(abs(s["careful"] - careful_aim(plan.n)) + 0.2 * s["random"], 4))
 
 
@@ -509,6 +513,8 @@ def design_one(n, pool, solver, wide=1):
     plan = LevelPlan(n)
     figs = plan.figures()
     keep = {1: 12, 2: 6, 3: 4}[len(figs)]
+    if n == FINALE:
+        keep, wide = 6, max(wide, 2)
     tops = [None if i == 0 and n == FIRST_SPAWNER
             else best_figures(plan, i, keep, pool, solver, wide=wide)
             for i in range(len(figs))]
@@ -523,7 +529,7 @@ def design_one(n, pool, solver, wide=1):
         off += k
     combos = list(itertools.product(*tops))
     combos.sort(key=lambda parts: sum(p[0] for p in parts))
-    combos = combos[:64]
+    combos = combos[:64 if n != FINALE else 216]
     boards = [combine([p[2] for p in parts], offsets) for parts in combos]
     extra = ["--traps"]
     if plan.teaches:
@@ -539,7 +545,7 @@ def design_one(n, pool, solver, wide=1):
     if best is None:
         raise SystemExit(f"level {n}: no combination is proven clearable")
     key, rows, j = best
-    if wide == 1 and shares(j)["careful"] < careful_aim(n) - 0.12:
+    if wide == 1 and shares(j)["careful"] < careful_aim(n) - 0.12 and n != FINALE:
         return design_one(n, pool, solver, wide=3)
     misses = board_ok(plan, j)
     if misses:
