@@ -33,12 +33,15 @@ function secondBuild() {
   return dir;
 }
 
-// What the page is told when it is hidden and shown again.
+// What the page is told when it is hidden and shown again; answers the
+// page's clock just before it was told.
 const setHidden = (page, hidden) =>
   page.evaluate((h) => {
     Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
     Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+    const told = performance.now();
     document.dispatchEvent(new Event('visibilitychange'));
+    return told;
   }, hidden);
 
 const controlled = (d) => until(d, () => navigator.serviceWorker.controller !== null, null, {what: 'the worker in control'});
@@ -181,11 +184,22 @@ describe('the page around the game', () => {
     await page.waitForTimeout(400);
     assert.equal(await page.evaluate(() => window.tuvis.frame), frame, 'no frame while hidden');
 
-    await setHidden(page, false);
+    // When each frame after this one runs, on the page's own clock.
+    await page.evaluate(() => {
+      const stepped = window.Module.tuvisStepped;
+      window.steppedAt = [];
+      window.Module.tuvisStepped = (f) => { window.steppedAt.push(performance.now()); stepped(f); };
+    });
+    const back = await setHidden(page, false);
     await until(d, () => window.Module.SDL2.audioContext.state === 'running', null, {what: 'the sound back'});
     await waitFrames(d, 5);
-    // Back from where it was, not catching up on the time away.
-    assert.ok((await page.evaluate(() => window.tuvis.frame)) < frame + 12);
+    // Back from where it was, not catching up on the time away: the k-th frame
+    // after it came back runs no sooner than k-1 frames' time (30 a second)
+    // after. Timed in the page, so a busy machine's slow ticks change nothing.
+    const at = await page.evaluate(() => window.steppedAt);
+    assert.ok(at.length >= 5);
+    at.forEach((t, k) => assert.ok(t - back >= k * (1000 / 30) - 1,
+      `frame ${k + 1} after coming back ran ${(t - back).toFixed(1)} ms after it`));
     await context.close();
   });
 
