@@ -252,8 +252,8 @@
   tuvis.applyUpdate = applyUpdate;
   function offerUpdate() {
     if (update.timer) return;
-    // The game is at the menu when the page has just started: take it now.
-    if (!tuvis.ready || tuvis.frame < 2) {
+    // Just started, before the player's first tap: take it now.
+    if (!tuvis.ready || (tuvis.taps === 0 && tuvis.frame < 90)) {
       if (applyUpdate()) return;
     }
     update.timer = setInterval(function () {

@@ -152,6 +152,8 @@ describe('the page around the game', () => {
     const d = driver(page);
     const deploy = await deployWhilePlaying(own, page, d, second);
     await waitForScreen(d, 'room_menu');
+    await tap(d, {x: 20, y: 20});  // the player is here: no reload under their finger
+    await waitFrames(d, 3);
     await deploy();
     await until(d, () => !document.getElementById('update').classList.contains('hidden'), null, {what: 'the bar'});
     assert.equal(await page.locator('#update span').textContent(), 'A new version is ready');
