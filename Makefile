@@ -3,7 +3,7 @@ PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 
-.PHONY: run test build deps bench clean format web web-check
+.PHONY: run test build deps bench bench-raw clean format web web-check
 
 run: build
 	./build/$(PRESET)/tuvis
@@ -18,8 +18,13 @@ build: deps
 deps:
 	@tools/install-deps
 
-bench: PRESET = release
-bench: build
+# The benchmark table, every figure beside its goal (and the peers' where
+# they are installed); `make bench-raw` runs the Google Benchmark binaries.
+bench: deps
+	@WERROR=$(WERROR) tools/ci/bench-table
+
+bench-raw: PRESET = release
+bench-raw: build
 	@for b in build/release/*_bench; do [ -x "$$b" ] && "$$b"; done
 
 format:

@@ -5,6 +5,7 @@
 //                                name <TAB> headless mean <TAB> p99 <TAB> painted mean <TAB> p99 <TAB> frames
 //                                (microseconds; painted = the frame plus SDL's software renderer
 //                                drawing it to an offscreen 440 x 800 surface, as screenshots do)
+//   frame_table_bench --only NAME   the scenarios whose name starts with NAME alone
 //   frame_table_bench --route    the taps, in logical screen pixels, and the frames to wait
 //                                between them: "wait N" and "tap X Y" lines, then "on SCREEN"
 //
@@ -55,13 +56,15 @@ struct Offscreen {
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<platform::Painter> painter;
   explicit Offscreen(game::Game& g) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 440, 800, 32, SDL_PIXELFORMAT_RGBA32);
+    // The pixel format of a window on a 24-bit X display.
+    surface = SDL_CreateRGBSurfaceWithFormat(0, 440, 800, 32, SDL_PIXELFORMAT_RGB888);
     if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
     if (!renderer) {
       std::fprintf(stderr, "frame_table_bench: no software renderer: %s\n", SDL_GetError());
       std::exit(1);
     }
     painter = std::make_unique<platform::Painter>(renderer, g.sprites(), g.fonts(), g.assets_dir());
+    painter->set_target_format(surface->format->format);
   }
   ~Offscreen() {
     painter.reset();
@@ -121,10 +124,14 @@ std::string full_board(int bottom_rows_of_a) {
   return s;
 }
 
+// Only the scenarios whose name starts so (for a profiler's run).
+std::string only;
+
 // Times `frames` frames after `setup`, `rounds` times; each frame is timed
 // headless, and again with the paint of what it drew.
 void scenario(const char* name, const std::string& setup, const std::string& frame_cmd,
               int frames, int rounds, const std::string& first_cmd = "") {
+  if (!std::string(name).starts_with(only)) return;
   std::vector<double> headless, painted;
   Bench b;
   Offscreen off(b.d->game());
@@ -211,16 +218,19 @@ int route() {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--route") return route();
-  if (argc > 1) {
-    std::fprintf(stderr, "usage: frame_table_bench [--route]\n");
+  if (argc > 2 && std::string(argv[1]) == "--only") only = argv[2];
+  else if (argc > 1) {
+    std::fprintf(stderr, "usage: frame_table_bench [--route | --only SCENARIO-PREFIX]\n");
     return 2;
   }
   scenario("menu", "", "frames 1", 3000, 1);
   scenario("level, full 7 x 11 board at rest",
            "goto room_game_level_7\n" + full_board(0) + "frames 5", "frames 1", 3000, 1);
   scenario("fact screen", "goto 1\nframes 1", "frames 1", 3000, 1);
-  // Two bottom rows pop: 14 bursts, and 63 tiles fall two cells.
-  scenario("board mid-collapse", "goto room_game_level_7\n" + full_board(2) + "frames 3",
+  // Two bottom rows pop: 14 bursts, and 63 tiles fall two cells; on a
+  // board the player sees, after the level's fade-in has played (at most
+  // 30 frames).
+  scenario("board mid-collapse", "goto room_game_level_7\n" + full_board(2) + "frames 32",
            "frames 1", 8, 300, "tap 40 690");
   return 0;
 }

@@ -3,7 +3,10 @@
 // into it first. Built and run by tools/ci/bench-table, for the game and for
 // its genre's desktop peers alike.
 //
-//   window_probe [--route FILE] [--settle S] [--idle S] [--grab FILE.xwd] -- PROGRAM ARGS...
+//   window_probe [--route FILE] [--hide] [--settle S] [--idle S] [--grab FILE.xwd] -- PROGRAM ARGS...
+//
+// --hide unmaps the program's window after the route, as a window manager
+// does when it is minimised, before the program settles and idles.
 //
 // A window counts as painted once a grab of the whole screen shows at least
 // 50 colours (the server's root is black). With TUVIS_REPORT_FIRST_FRAME
@@ -57,7 +60,7 @@ int colours_on_screen(Display* d) {
 }
 
 // The largest mapped top-level window: the program's.
-bool main_window(Display* d, int& x, int& y, int& w, int& h) {
+bool main_window(Display* d, int& x, int& y, int& w, int& h, Window* id = nullptr) {
   Window root_ret, parent;
   Window* kids = nullptr;
   unsigned n = 0;
@@ -72,6 +75,7 @@ bool main_window(Display* d, int& x, int& y, int& w, int& h) {
       y = a.y;
       w = a.width;
       h = a.height;
+      if (id) *id = kids[i];
     }
   }
   if (kids) XFree(kids);
@@ -160,12 +164,17 @@ long peak_rss_kib(pid_t pid) {
 int main(int argc, char** argv) {
   std::string route, grab;
   double settle_s = 2, idle_s = 10;
+  bool hide = false;
   int i = 1;
   for (; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--") {
       ++i;
       break;
+    }
+    if (a == "--hide") {
+      hide = true;
+      continue;
     }
     if (i + 1 >= argc) return std::fprintf(stderr, "window_probe: %s needs a value\n", a.c_str()), 2;
     if (a == "--route") route = argv[++i];
@@ -231,6 +240,14 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (hide) {
+    // As a window manager does on minimising: the window is unmapped.
+    int x = 0, y = 0, w = 0, h = 0;
+    Window id = 0;
+    if (!main_window(d, x, y, w, h, &id)) return std::fprintf(stderr, "window_probe: no window to hide\n"), 1;
+    XUnmapWindow(d, id);
+    XFlush(d);
+  }
   sleep_ms(settle_s * 1000);
   const double c0 = cpu_ns(pid);
   const double w0 = now_ms();

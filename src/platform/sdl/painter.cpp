@@ -27,16 +27,19 @@ Painter::Painter(SDL_Renderer* renderer, const engine::SpriteBook& sprites,
 
 Painter::~Painter() {
   drop_caches();
-  if (dot_) SDL_DestroyTexture(dot_);
 }
 
 void Painter::drop_caches() {
   for (auto& [k, t] : sprite_cache_)
     if (t.texture) SDL_DestroyTexture(t.texture);
   sprite_cache_.clear();
-  cache_bytes_ = 0;
+  cache_bytes_[0] = cache_bytes_[1] = 0;
   for (auto& [k, t] : text_cache_) SDL_DestroyTexture(t.first);
   text_cache_.clear();
+  for (SDL_Texture*& t : dots_) {
+    if (t) SDL_DestroyTexture(t);
+    t = nullptr;
+  }
   for (TTF_Font*& f : open_fonts_) {
     if (f) TTF_CloseFont(f);
     f = nullptr;
@@ -62,70 +65,137 @@ SDL_Rect Painter::to_screen(double x, double y, double w, double h) const {
 
 namespace {
 
-bool opaque(SDL_Surface* s) {
-  if (!s->format->Amask) return true;
-  if (SDL_MUSTLOCK(s)) return false;
-  for (int y = 0; y < s->h; ++y) {
+enum class Cover { empty, partial, opaque };
+
+// How much of the picture its pixels cover: none (nothing to draw), all
+// (nothing to blend), or some.
+Cover coverage(SDL_Surface* s) {
+  if (!s->format->Amask) return Cover::opaque;
+  if (SDL_MUSTLOCK(s)) return Cover::partial;
+  bool any = false, all = true;
+  for (int y = 0; y < s->h && (all || !any); ++y) {
     const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
     for (int x = 0; x < s->w; ++x) {
       Uint32 px = 0;
       std::memcpy(&px, row + x * s->format->BytesPerPixel,
                   std::min<int>(4, s->format->BytesPerPixel));
-      if ((px & s->format->Amask) != s->format->Amask) return false;
+      const Uint32 a = px & s->format->Amask;
+      any = any || a != 0;
+      all = all && a == s->format->Amask;
     }
   }
-  return true;
+  return all ? Cover::opaque : any ? Cover::partial : Cover::empty;
 }
 
 }  // namespace
 
-void Painter::evict_to_budget() {
-  while (cache_bytes_ > kSpriteBudget && !sprite_cache_.empty()) {
-    auto oldest = sprite_cache_.begin();
+void Painter::set_target_format(Uint32 format) {
+  Uint32 r = 0, g = 0, b = 0, a = 0;
+  int bpp = 0;
+  texture_format_ = opaque_format_ = SDL_PIXELFORMAT_UNKNOWN;
+  if (SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) && bpp == 32) {
+    texture_format_ = SDL_MasksToPixelFormatEnum(32, r, g, b, ~(r | g | b));
+    opaque_format_ = format;
+  }
+  drop_caches();
+}
+
+SDL_Texture* Painter::texture_of(SDL_Surface* surf, bool opaque) {
+  // On the software renderer a copy into another layout of pixels goes
+  // through a converting blitter, pixel by pixel: pictures are made in the
+  // target's own layout once, here, and an opaque one is then a plain copy.
+  const Uint32 want = opaque ? opaque_format_ : texture_format_;
+  // The rasteriser's bytes in the order of X's 24-bit visuals, swapped
+  // where they lie: a picture the size of the screen costs no second copy.
+  const bool swap_in_place = surf->format->format == SDL_PIXELFORMAT_RGBA32 &&
+                             (want == SDL_PIXELFORMAT_ARGB8888 || want == SDL_PIXELFORMAT_RGB888) &&
+                             !SDL_MUSTLOCK(surf);
+  if (swap_in_place) {
+    for (int y = 0; y < surf->h; ++y) {
+      auto* px = static_cast<Uint8*>(surf->pixels) + y * surf->pitch;
+      for (int x = 0; x < surf->w; ++x, px += 4) std::swap(px[0], px[2]);
+    }
+    if (SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(surf->pixels, surf->w, surf->h, 32,
+                                                               surf->pitch, want)) {
+      SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, view);
+      SDL_FreeSurface(view);
+      return t;
+    }
+    return nullptr;
+  }
+  if (want != SDL_PIXELFORMAT_UNKNOWN && surf->format->format != want) {
+    if (SDL_Surface* same = SDL_ConvertSurfaceFormat(surf, want, 0)) {
+      SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, same);
+      SDL_FreeSurface(same);
+      return t;
+    }
+  }
+  return SDL_CreateTextureFromSurface(renderer_, surf);
+}
+
+void Painter::evict_to_budget(bool animation) {
+  std::size_t& bytes = cache_bytes_[animation ? 1 : 0];
+  // The budgets hold the same pictures whatever the window's size.
+  const double area = std::max(1.0, scale_ * scale_);
+  const std::size_t budget =
+      std::size_t(double(animation ? kAnimationBudget : kSpriteBudget) * area);
+  while (bytes > budget) {
+    auto oldest = sprite_cache_.end();
     for (auto it = sprite_cache_.begin(); it != sprite_cache_.end(); ++it)
-      if (it->second.used < oldest->second.used) oldest = it;
-    if (oldest->second.used == use_clock_) break;  // the one just made stays
+      if (it->second.animation == animation &&
+          (oldest == sprite_cache_.end() || it->second.used < oldest->second.used))
+        oldest = it;
+    if (oldest == sprite_cache_.end() || oldest->second.used == use_clock_)
+      break;  // the one just made stays
     if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
-    cache_bytes_ -= oldest->second.bytes;
+    bytes -= oldest->second.bytes;
     sprite_cache_.erase(oldest);
   }
 }
 
-SDL_Texture* Painter::sprite_texture(int sprite, int frame) {
+const Painter::Cached& Painter::sprite_texture(int sprite, int frame) {
   const auto key = std::make_pair(sprite, frame);
   if (auto it = sprite_cache_.find(key); it != sprite_cache_.end()) {
     it->second.used = ++use_clock_;
-    return it->second.texture;
+    return it->second;
   }
   const engine::Sprite& s = sprites_.at(sprite);
   const std::string path =
       assets_dir_ + "/sprites/" + s.name + "/" + std::to_string(frame) + ".svg";
   SDL_Texture* tex = nullptr;
   // Full-screen animations (transitions, the game-won screen) are soft
-  // washes of colour: at most one pixel per logical pixel keeps them quick
-  // to rasterise and small in memory, and nobody sees the difference.
-  const bool animation = s.frames >= 12 && s.width >= 400;
-  const double raster = animation ? std::min(scale_, 1.0) : scale_;
+  // washes of colour that move on every frame: half a pixel per logical
+  // pixel, smoothed when drawn, keeps a frame quick to rasterise and a
+  // quarter of the memory, and in motion nobody sees the difference.
+  const bool animation = s.frames >= 12 && s.width >= kW && s.height >= kH;
+  const double raster = animation ? std::min(scale_, 0.5) : scale_;
   std::size_t bytes = 0;
-  bool is_opaque = false;
+  Cover cover = Cover::partial;
+  int w = 0, h = 0;
   if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
-    const int w = std::max(1, static_cast<int>(std::lround(s.width * raster)));
-    const int h = std::max(1, static_cast<int>(std::lround(s.height * raster)));
+    w = std::max(1, static_cast<int>(std::lround(s.width * raster)));
+    h = std::max(1, static_cast<int>(std::lround(s.height * raster)));
     bytes = std::size_t(w) * std::size_t(h) * 4;
     if (SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, w, h)) {
-      tex = SDL_CreateTextureFromSurface(renderer_, surf);
       // Fully opaque pictures (the backgrounds) need no blending, which
-      // spares the software renderer most of its work.
-      is_opaque = opaque(surf);
-      if (tex) SDL_SetTextureBlendMode(tex, is_opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      // spares the software renderer most of its work; empty ones (the
+      // first and last frames of a fade) need no drawing at all.
+      cover = coverage(surf);
+      if (cover != Cover::empty) tex = texture_of(surf, cover == Cover::opaque);
+      if (tex)
+        SDL_SetTextureBlendMode(tex, cover == Cover::opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      if (tex && animation) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
       SDL_FreeSurface(surf);
     }
     SDL_RWclose(rw);
   }
-  sprite_cache_[key] = Cached{tex, tex ? bytes : 0, ++use_clock_, tex && is_opaque};
-  if (tex) cache_bytes_ += bytes;
-  evict_to_budget();
-  return tex;
+  Cached& c = sprite_cache_[key];
+  c = Cached{tex, tex ? bytes : 0, ++use_clock_, tex && cover == Cover::opaque, animation,
+             cover == Cover::empty, w, h};
+  if (tex) cache_bytes_[animation ? 1 : 0] += bytes;
+  evict_to_budget(animation);
+  // Eviction never takes the entry just made, so `c` still stands.
+  return c;
 }
 
 TTF_Font* Painter::font(int index) {
@@ -150,8 +220,10 @@ void Painter::fill(double x, double y, double w, double h, engine::Colour c) {
 void Painter::sprite(int sprite, int frame, double x, double y, double alpha) {
   if (sprite < 0) return;
   const engine::Sprite& s = sprites_.at(sprite);
-  const SDL_Rect dst = to_screen(x, y, s.width, s.height);
-  SDL_Texture* tex = sprite_texture(sprite, frame);
+  SDL_Rect dst = to_screen(x, y, s.width, s.height);
+  const Cached& pic = sprite_texture(sprite, frame);
+  if (pic.empty) return;
+  SDL_Texture* tex = pic.texture;
   if (!tex) {
     // Missing art shows as a soft block, so a gap is visible but harmless.
     const std::uint32_t h = static_cast<std::uint32_t>(std::hash<std::string>{}(s.name));
@@ -161,7 +233,51 @@ void Painter::sprite(int sprite, int frame, double x, double y, double alpha) {
     return;
   }
   SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::clamp(alpha, 0.0, 1.0) * 255));
+  // A picture made at the output's scale is drawn at its own size: where
+  // rounding makes the box a pixel larger or smaller, the software
+  // renderer would otherwise stretch it, at several times the cost.
+  if (!pic.animation && std::abs(dst.w - pic.w) <= 1 && std::abs(dst.h - pic.h) <= 1) {
+    dst.w = pic.w;
+    dst.h = pic.h;
+  }
   SDL_RenderCopy(renderer_, tex, nullptr, &dst);
+}
+
+SDL_Texture* Painter::dot(int diameter) {
+  diameter = std::clamp(diameter, 1, kLargestDot);
+  if (dots_.empty()) dots_.assign(kLargestDot + 1, nullptr);
+  SDL_Texture*& t = dots_[std::size_t(diameter)];
+  if (t) return t;
+  // A soft round dot, white, tinted as it is drawn.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, diameter, diameter, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  const double r = diameter / 2.0;
+  auto* px = static_cast<Uint32*>(s->pixels);
+  for (int yy = 0; yy < diameter; ++yy)
+    for (int xx = 0; xx < diameter; ++xx) {
+      const double d = std::hypot(xx + 0.5 - r, yy + 0.5 - r) / r;
+      const double a = d >= 1 ? 0 : std::min(1.0, (1 - d) * 2.5);
+      px[yy * (s->pitch / 4) + xx] = SDL_MapRGBA(s->format, 255, 255, 255, Uint8(a * 255));
+    }
+  t = texture_of(s, false);
+  SDL_FreeSurface(s);
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+void Painter::particle(double x, double y, double radius, engine::Colour c, double alpha) {
+  // Drawn at the dot's own size: a scaled copy costs the software renderer
+  // several times as much, and a burst holds some two hundred dots.
+  const SDL_Rect box = to_screen(x - radius, y - radius, radius * 2, radius * 2);
+  const int d = std::max(1, static_cast<int>(std::lround(radius * 2 * scale_)));
+  SDL_Texture* t = dot(d);
+  if (!t) return;
+  SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(t, static_cast<Uint8>(std::clamp(alpha, 0.0, 1.0) * 255));
+  int tw = 0, th = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  const SDL_Rect dst{box.x + (box.w - tw) / 2, box.y + (box.h - th) / 2, tw, th};
+  SDL_RenderCopy(renderer_, t, nullptr, &dst);
 }
 
 double Painter::text_width(int f, const std::string& s) {
@@ -196,7 +312,7 @@ void Painter::text(const std::string& s, double x, double y, int f, engine::Colo
     if (!font_ptr) return;
     SDL_Surface* surf = TTF_RenderUTF8_Blended(font_ptr, s.c_str(), SDL_Color{c.r, c.g, c.b, c.a});
     if (!surf) return;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surf);
+    SDL_Texture* tex = texture_of(surf, false);
     const SDL_Point size{surf->w, surf->h};
     SDL_FreeSurface(surf);
     if (!tex) return;
@@ -228,12 +344,7 @@ void Painter::paint_commands(const engine::DrawList& list, const engine::Rect* o
       case engine::DrawCmd::Type::text: text(c.text, c.x, c.y, c.font, c.colour, c.align); break;
       case engine::DrawCmd::Type::fill: fill(c.x, c.y, c.w, c.h, c.colour); break;
       case engine::DrawCmd::Type::particle:
-        if (dot_) {
-          SDL_SetTextureColorMod(dot_, c.colour.r, c.colour.g, c.colour.b);
-          SDL_SetTextureAlphaMod(dot_, static_cast<Uint8>(std::clamp(c.alpha, 0.0, 1.0) * 255));
-          const SDL_Rect dst = to_screen(c.x - c.w, c.y - c.w, c.w * 2, c.w * 2);
-          SDL_RenderCopy(renderer_, dot_, nullptr, &dst);
-        }
+        particle(c.x, c.y, c.w, c.colour, c.alpha);
         break;
     }
   }
@@ -291,8 +402,7 @@ void Painter::paint_changes(const engine::DrawList& list, const engine::DrawList
 bool Painter::covers_screen(const engine::DrawCmd& c) {
   if (c.type != engine::DrawCmd::Type::sprite || c.sprite < 0 || c.alpha < 1) return false;
   if (c.x > 0 || c.y > 0 || c.x + c.w < kW || c.y + c.h < kH) return false;
-  if (!sprite_texture(c.sprite, c.frame)) return false;
-  return sprite_cache_[std::make_pair(c.sprite, c.frame)].opaque;
+  return sprite_texture(c.sprite, c.frame).opaque;
 }
 
 void Painter::paint(const engine::DrawList& list) {
@@ -303,22 +413,6 @@ void Painter::paint(const engine::DrawList& list) {
   SDL_RenderSetClipRect(renderer_, &view);
   SDL_SetRenderDrawColor(renderer_, 0xFF, 0xF0, 0xF6, 0xFF);
   SDL_RenderFillRect(renderer_, &view);
-  if (!dot_) {
-    // A soft round dot for particles.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-    if (s) {
-      auto* px = static_cast<Uint32*>(s->pixels);
-      for (int yy = 0; yy < 64; ++yy)
-        for (int xx = 0; xx < 64; ++xx) {
-          const double d = std::hypot(xx - 31.5, yy - 31.5) / 32.0;
-          const double a = d >= 1 ? 0 : std::min(1.0, (1 - d) * 2.5);
-          px[yy * (s->pitch / 4) + xx] = SDL_MapRGBA(s->format, 255, 255, 255, Uint8(a * 255));
-        }
-      dot_ = SDL_CreateTextureFromSurface(renderer_, s);
-      SDL_FreeSurface(s);
-      if (dot_) SDL_SetTextureBlendMode(dot_, SDL_BLENDMODE_BLEND);
-    }
-  }
   paint_commands(list, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
 }

@@ -17,15 +17,26 @@ namespace platform {
 // scale too, so both stay sharp on any screen.
 class Painter {
  public:
-  // Rasterised sprites are kept up to this many bytes, least recently
-  // used first out.
-  static constexpr std::size_t kSpriteBudget = 24u << 20;
+  // Rasterised sprites are kept up to these many bytes, least recently
+  // used first out: the full-screen animations (transitions, the game-won
+  // screen) apart from the rest, so a transition passing through does not
+  // push out the backgrounds and tiles of the screen it leads to. A
+  // transition plays its frames once, in order, so beyond the frame on
+  // screen a cache of them would only hold memory. In bytes
+  // at one physical pixel per logical pixel; a larger window has room for
+  // the same pictures at its size.
+  static constexpr std::size_t kSpriteBudget = 8u << 20;
+  static constexpr std::size_t kAnimationBudget = 2u << 20;
   Painter(SDL_Renderer* renderer, const engine::SpriteBook& sprites,
           std::vector<engine::FontSpec> fonts, std::string assets_dir);
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
+  // The pixel format of what the renderer draws into, where it is known
+  // (the window's surface on the software renderer): textures are made to
+  // match it.
+  void set_target_format(Uint32 format);
   // Physical pixels per logical pixel, and where the logical screen starts.
   void set_view(double scale, int offset_x, int offset_y);
   void paint(const engine::DrawList& list);
@@ -44,7 +55,9 @@ class Painter {
   const engine::SpriteBook& sprites() const { return sprites_; }
 
  private:
-  SDL_Texture* sprite_texture(int sprite, int frame);
+  SDL_Texture* texture_of(SDL_Surface* surface, bool opaque);
+  Uint32 texture_format_ = SDL_PIXELFORMAT_UNKNOWN;  // for pictures with alpha
+  Uint32 opaque_format_ = SDL_PIXELFORMAT_UNKNOWN;   // the target's own
   TTF_Font* font(int font);
   SDL_Rect to_screen(double x, double y, double w, double h) const;
   void drop_caches();
@@ -60,20 +73,28 @@ class Painter {
     std::size_t bytes = 0;
     std::uint64_t used = 0;
     bool opaque = false;
+    bool animation = false;
+    bool empty = false;  // not one pixel to draw
+    int w = 0, h = 0;    // the texture's size
   };
+  const Cached& sprite_texture(int sprite, int frame);
   // True when the command is an opaque picture covering the whole screen.
   bool covers_screen(const engine::DrawCmd& c);
   // The logical area a command paints over.
   engine::Rect bounds(const engine::DrawCmd& c);
   void paint_commands(const engine::DrawList& list, const engine::Rect* only);
-  void evict_to_budget();
+  void evict_to_budget(bool animation);
   std::map<std::pair<int, int>, Cached> sprite_cache_;
-  std::size_t cache_bytes_ = 0;
+  std::size_t cache_bytes_[2] = {0, 0};  // pictures, animations
   std::uint64_t use_clock_ = 0;
   std::map<std::tuple<int, std::string, std::uint32_t>, std::pair<SDL_Texture*, SDL_Point>>
       text_cache_;
   std::vector<TTF_Font*> open_fonts_;
-  SDL_Texture* dot_ = nullptr;
+  // Particle dots, one texture a diameter in physical pixels.
+  static constexpr int kLargestDot = 96;
+  SDL_Texture* dot(int diameter);
+  void particle(double x, double y, double radius, engine::Colour c, double alpha);
+  std::vector<SDL_Texture*> dots_;
 };
 
 }  // namespace platform

@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <time.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -19,9 +22,9 @@
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
 #include "platform/sdl/keys.h"
-#include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/panel.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/ttf_metrics.h"
 #include "records/save_files.h"
 #include "shared/screens.h"
@@ -33,6 +36,15 @@ namespace {
 constexpr double kLogicalW = shared::kScreenWidth, kLogicalH = shared::kScreenHeight;
 constexpr Uint64 kFrameMs = 1000;  // per kFramesPerSecond frames
 constexpr int kFramesPerSecond = 30;
+// Frames run a wake-up on a screen at rest: 8 once it has been still for
+// a second, a second's worth after four. What changes on a still screen
+// by itself (a timed hint) shows at most that much late; a tap, a key or
+// any other event wakes the game at once.
+Uint64 rest_batch(int still_frames) {
+  return still_frames >= 4 * kFramesPerSecond ? kFramesPerSecond
+         : still_frames >= kFramesPerSecond   ? 8
+                                              : 1;
+}
 
 class ScreenSaverPower : public engine::Power {
  public:
@@ -68,7 +80,6 @@ class Window {
     view.fit(window_, renderer_);
     if (painter) painter->set_view(view.scale, view.ox, view.oy);
   }
-  engine::Tap to_logical(double wx, double wy) const { return view.to_logical(wx, wy); }
 
   // A whole frame, or on a target that keeps its pixels (SDL's software
   // renderer) only what changed since the frame shown.
@@ -112,24 +123,12 @@ void PanelMessageBox::show(std::string_view text) {
     if (const auto key = w.keys ? w.keys->translate(e) : std::nullopt;
         key == flow::Key::press || key == flow::Key::back)
       return;
+    if (const auto tap = w.view.tap_of(e, w.window_); tap && ok.contains(tap->x, tap->y)) return;
     switch (e.type) {
       case SDL_QUIT: w.quit = true; return;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_F11) w.toggle_fullscreen();
         break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-          const engine::Tap t = w.to_logical(e.button.x, e.button.y);
-          if (ok.contains(t.x, t.y)) return;
-        }
-        break;
-      case SDL_FINGERUP: {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(w.window_, &ww, &wh);
-        const engine::Tap t = w.to_logical(e.tfinger.x * ww, e.tfinger.y * wh);
-        if (ok.contains(t.x, t.y)) return;
-        break;
-      }
       case SDL_WINDOWEVENT:
         w.update_view();
         redraw = true;
@@ -159,6 +158,21 @@ bool may_have_gpu() {
 #endif
 }
 
+// Whether a window event shows the window to the player (true) or takes
+// it away (false); focus alone changes nothing, so a game left visible
+// beside another window plays on.
+std::optional<bool> window_seen(Uint8 event) {
+  switch (event) {
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED: return false;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_EXPOSED: return true;
+    default: return std::nullopt;
+  }
+}
+
 SDL_Renderer* create_renderer(SDL_Window* window) {
   SDL_Renderer* r =
       may_have_gpu()
@@ -184,192 +198,302 @@ SDL_Renderer* create_renderer(SDL_Window* window) {
   return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
-}  // namespace
+// SDL with its image and font libraries, the window and its renderer: what
+// the game is shown in. Torn down by close_display, in reverse.
+struct Display {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+};
 
-int run_window(const std::string& assets_dir, const std::string& save_dir) {
+std::optional<Display> open_display(const std::string& assets_dir) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "tuvis: cannot start SDL: %s\n", SDL_GetError());
-    return 1;
+    return std::nullopt;
   }
   TTF_Init();
   IMG_Init(IMG_INIT_PNG);
-  auto keys = std::make_unique<GameKeys>();
-
-  // A window as tall as fits, at the screen's 440 x 800 shape.
-  int win_h = 800;
+  // A window as tall as fits, at the logical screen's shape.
+  int win_h = static_cast<int>(kLogicalH);
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 100)
     win_h = std::min(900, static_cast<int>(usable.h * 0.92));
   const int win_w = static_cast<int>(std::lround(win_h * kLogicalW / kLogicalH));
-  SDL_Window* sdl_window =
-      SDL_CreateWindow("Save the Tuvis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, win_w,
-                       win_h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!sdl_window) {
+  Display d;
+  d.window = SDL_CreateWindow("Save the Tuvis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              win_w, win_h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!d.window) {
     std::fprintf(stderr, "tuvis: cannot open a window: %s\n", SDL_GetError());
     SDL_Quit();
-    return 1;
+    return std::nullopt;
   }
-  SDL_SetWindowMinimumSize(sdl_window, 220, 400);
+  SDL_SetWindowMinimumSize(d.window, 220, 400);
   if (SDL_Surface* icon = IMG_Load((assets_dir + "/icon/tuvis-64.png").c_str())) {
-    SDL_SetWindowIcon(sdl_window, icon);
+    SDL_SetWindowIcon(d.window, icon);
     SDL_FreeSurface(icon);
   }
-  SDL_Renderer* renderer = create_renderer(sdl_window);
-  if (!renderer) {
+  d.renderer = create_renderer(d.window);
+  if (!d.renderer) {
     std::fprintf(stderr, "tuvis: cannot draw: %s\n", SDL_GetError());
-    SDL_DestroyWindow(sdl_window);
+    SDL_DestroyWindow(d.window);
     SDL_Quit();
-    return 1;
+    return std::nullopt;
   }
+  return d;
+}
 
-  FileStorage storage(save_dir);
-  // The lock is taken before anything is written: a second copy of the game
-  // on the same folder says so and leaves the first one's files alone.
-  std::optional<SaveFolder> folder;
-  std::string warning;
-  if (save_dir.empty() || !storage.ensure_directory()) {
-    std::fprintf(stderr, "tuvis: cannot use the save directory '%s'; nothing will be kept\n",
-                 save_dir.c_str());
-    warning = "Your progress cannot be kept: the save folder " + save_dir +
-              " cannot be used. You can still play.";
-  } else {
-    folder.emplace(save_dir, records::kSaveFiles);
-  }
-  int status = 0;
-  {
-    MixerAudio audio(assets_dir);
-    HouseBanner banner;
-    ScreenSaverPower power;
-    Window window(sdl_window, renderer);
-    window.keys = keys.get();
-    PanelMessageBox box(window);
-    TtfMetrics metrics(assets_dir);
-    game::Game game(engine::Services().use(audio).use(storage).use(box).use(banner).use(power),
-                    {assets_dir, std::nullopt, &metrics});
-    // A start-up failure is told in the game's own panel: started from a
-    // launcher, there is no terminal to read.
-    // Loading writes nothing, and the panel needs the game's pictures.
-    std::optional<std::string> fatal;
-    if (auto err = game.load()) {
-      std::fprintf(stderr, "tuvis: the game cannot start: %s\n", err->c_str());
-      // The panel names the file within the assets folder; the full path
-      // went to standard error.
-      std::string shown = *err;
-      const std::string prefix = assets_dir + "/";
-      for (std::size_t at; (at = shown.find(prefix)) != std::string::npos;)
-        shown.erase(at, prefix.size());
-      fatal = "The game cannot start: " + shown;
-    } else if (folder && folder->status() == SaveFolder::Status::in_use) {
-      fatal = "Save the Tuvis is already running. Play on in its window.";
-      std::fprintf(stderr, "tuvis: %s\n", fatal->c_str());
-    }
-    if (fatal) {
-      status = 1;
-      window.painter =
-          std::make_unique<Painter>(renderer, game.sprites(), game.fonts(), assets_dir);
-      window.update_view();
-      box.show(*fatal);
-      window.painter.reset();
-    } else {
-      window.painter =
-          std::make_unique<Painter>(renderer, game.sprites(), game.fonts(), assets_dir);
-      window.update_view();
-      SDL_RendererInfo info{};
-      window.keeps_pixels =
-          SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-      const int banner_sprite = game.sprites().id("spr_banner");
-      flow::Focus focus(game.world());
-      game.world().after_draw = [&](engine::DrawList& list) {
-        banner.draw(list, banner_sprite);
-        focus.draw(list);
-      };
-      if (!warning.empty()) {
-        window.present({}, true);
-        box.show(warning);
-      }
-      game.launch();
-
-      bool dirty = true;
-      bool report_first_frame = std::getenv("TUVIS_REPORT_FIRST_FRAME") != nullptr;
-      Uint64 next = SDL_GetTicks64();
-      std::uint64_t frame_index = 0;
-      const Uint64 start = next;
-      while (!window.quit && !game.world().quit_requested()) {
-        std::vector<engine::Tap> taps;
-        // Wait for the next frame's time without spinning.
-        for (;;) {
-          const Uint64 now = SDL_GetTicks64();
-          SDL_Event e;
-          const bool got = now < next ? SDL_WaitEventTimeout(&e, static_cast<int>(next - now))
-                                      : SDL_PollEvent(&e);
-          if (!got) {
-            if (SDL_GetTicks64() >= next) break;
-            continue;
-          }
-          switch (e.type) {
-            case SDL_QUIT: window.quit = true; break;
-            case SDL_MOUSEBUTTONUP:
-              if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                taps.push_back(window.to_logical(e.button.x, e.button.y));
-                focus.pointer_used();
-              }
-              break;
-            case SDL_FINGERUP: {
-              int ww = 0, wh = 0;
-              SDL_GetWindowSize(sdl_window, &ww, &wh);
-              taps.push_back(window.to_logical(e.tfinger.x * ww, e.tfinger.y * wh));
-              focus.pointer_used();
-              break;
-            }
-            case SDL_KEYDOWN:
-              if (e.key.keysym.sym == SDLK_F11) window.toggle_fullscreen();
-              break;
-            case SDL_WINDOWEVENT:
-              window.update_view();
-              dirty = true;
-              break;
-            case SDL_RENDER_TARGETS_RESET:
-            case SDL_RENDER_DEVICE_RESET: dirty = true; break;
-            default: break;
-          }
-          // Keys and controller buttons: the focus taps where it stands.
-          if (const auto key = keys->translate(e))
-            for (const engine::Tap& t : focus.press(*key)) taps.push_back(t);
-          if (window.quit) break;
-        }
-        if (window.quit) break;
-        ++frame_index;
-        next = start + frame_index * kFrameMs / kFramesPerSecond;
-        if (SDL_GetTicks64() > next + 500) {  // far behind (a modal box, a stall): catch up
-          frame_index = (SDL_GetTicks64() - start) * kFramesPerSecond / kFrameMs;
-          next = start + frame_index * kFrameMs / kFramesPerSecond;
-        }
-        game.world().step(taps);
-        // A frame that looks like the last one shown is not painted again.
-        if (dirty || !(game.world().last_draw() == window.shown)) {
-          window.present(game.world().last_draw(), dirty);
-          dirty = false;
-          if (report_first_frame) {
-            // For start-up measurements: the monotonic clock at the first frame shown.
-            timespec ts{};
-            clock_gettime(CLOCK_MONOTONIC, &ts);
-            std::fprintf(stderr, "tuvis: first frame at %lld.%09ld\n", (long long)ts.tv_sec,
-                         ts.tv_nsec);
-            report_first_frame = false;
-          }
-        }
-      }
-      window.painter.reset();
-    }
-  }
-  keys.reset();
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(sdl_window);
+void close_display(const Display& d) {
+  SDL_DestroyRenderer(d.renderer);
+  SDL_DestroyWindow(d.window);
   IMG_Quit();
   TTF_Quit();
   SDL_Quit();
+}
+
+// The save folder. The lock is taken before anything is written: a second
+// copy of the game on the same folder says so and leaves the first one's
+// files alone.
+struct Saves {
+  explicit Saves(const std::string& save_dir) : storage(save_dir) {
+    if (save_dir.empty() || !storage.ensure_directory()) {
+      std::fprintf(stderr, "tuvis: cannot use the save directory '%s'; nothing will be kept\n",
+                   save_dir.c_str());
+      warning = "Your progress cannot be kept: the save folder " + save_dir +
+                " cannot be used. You can still play.";
+    } else {
+      folder.emplace(save_dir, records::kSaveFiles);
+    }
+  }
+  FileStorage storage;
+  std::optional<SaveFolder> folder;
+  std::string warning;  // told at start when nothing can be kept
+};
+
+// Why the game cannot be played, for the player; nothing when it can.
+// Started from a launcher there is no terminal to read, so the game's own
+// panel tells it; standard error gets it too.
+std::optional<std::string> startup_failure(game::Game& game, const Saves& saves,
+                                           const std::string& assets_dir) {
+  // Loading writes nothing.
+  if (auto err = game.load()) {
+    std::fprintf(stderr, "tuvis: the game cannot start: %s\n", err->c_str());
+    // The panel names the file within the assets folder; the full path
+    // went to standard error.
+    std::string shown = *err;
+    const std::string prefix = assets_dir + "/";
+    for (std::size_t at; (at = shown.find(prefix)) != std::string::npos;)
+      shown.erase(at, prefix.size());
+    return "The game cannot start: " + shown;
+  }
+  if (saves.folder && saves.folder->status() == SaveFolder::Status::in_use) {
+    const std::string text = "Save the Tuvis is already running. Play on in its window.";
+    std::fprintf(stderr, "tuvis: %s\n", text.c_str());
+    return text;
+  }
+  return std::nullopt;
+}
+
+// The frame clock: frame n is due n / 30 s after the start; far behind (a
+// modal box, a stall, a window away) it skips ahead instead of racing.
+class FrameClock {
+ public:
+  Uint64 next() const { return next_; }
+  // On to the next frame; `slack` is how late a resting wake-up may run.
+  void advance(Uint64 slack) {
+    next_ = due(++frame_index_);
+    if (SDL_GetTicks64() > next_ + 500 + slack) {
+      frame_index_ = (SDL_GetTicks64() - start_) * kFramesPerSecond / kFrameMs;
+      next_ = due(frame_index_);
+    }
+  }
+
+ private:
+  Uint64 due(std::uint64_t frame) const { return start_ + frame * kFrameMs / kFramesPerSecond; }
+  Uint64 start_ = SDL_GetTicks64();
+  Uint64 next_ = start_;
+  std::uint64_t frame_index_ = 0;
+};
+
+// The game playing in the window: each turn waits for the frame's time,
+// gathers the player's input, runs the frame and shows it.
+class Session {
+ public:
+  Session(Window& window, game::Game& game, flow::Focus& focus, GameKeys& keys, SdlAudio& audio)
+      : window_(window), game_(game), focus_(focus), keys_(keys), audio_(audio) {}
+
+  void run() {
+    while (!window_.quit && !game_.world().quit_requested()) {
+      wait_for_frame();
+      if (window_.quit) break;
+      clock_.advance(rest_slack_);
+      // Frames already past when the game woke run first; the taps go to
+      // the frame of the moment they were made.
+      if (SDL_GetTicks64() >= clock_.next()) {
+        game_.world().step({});
+      } else {
+        game_.world().step(taps_);
+        taps_.clear();
+      }
+      ++still_frames_;
+      show_frame();
+    }
+  }
+
+ private:
+  // Waits for the next frame's time without spinning; while the window is
+  // away, waits for it to come back without waking at all. A screen at rest
+  // wakes for every few frames and runs them together: the same frames, a
+  // fraction of the wake-ups; anything the player does wakes it at once.
+  void wait_for_frame() {
+    const Uint64 next = clock_.next();
+    Uint64 deadline = next;
+    if (SDL_GetTicks64() < next) {
+      rest_slack_ = (rest_batch(still_frames_) - 1) * kFrameMs / kFramesPerSecond;
+      deadline = next + rest_slack_;
+    }
+    while (!window_.quit) {
+      const Uint64 now = SDL_GetTicks64();
+      SDL_Event e;
+      const bool got = away_ ? SDL_WaitEvent(&e) == 1
+                       : now < deadline
+                           ? SDL_WaitEventTimeout(&e, static_cast<int>(deadline - now))
+                           : SDL_PollEvent(&e);
+      if (!got) {
+        if (!away_ && SDL_GetTicks64() >= deadline) break;
+        continue;
+      }
+      deadline = next;
+      still_frames_ = 0;
+      handle(e);
+    }
+  }
+
+  void handle(const SDL_Event& e) {
+    if (const auto tap = window_.view.tap_of(e, window_.window_)) {
+      taps_.push_back(*tap);
+      focus_.pointer_used();
+    }
+    switch (e.type) {
+      case SDL_QUIT: window_.quit = true; break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11) window_.toggle_fullscreen();
+        break;
+      case SDL_WINDOWEVENT:
+        if (const auto seen = window_seen(e.window.event)) {
+          away_ = !*seen;
+          audio_.set_away(away_);
+        }
+        window_.update_view();
+        dirty_ = true;
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET: dirty_ = true; break;
+      default: break;
+    }
+    // Keys and controller buttons: the focus taps where it stands.
+    if (const auto key = keys_.translate(e))
+      for (const engine::Tap& t : focus_.press(*key)) taps_.push_back(t);
+  }
+
+  // A frame that looks like the last one shown is not painted again.
+  void show_frame() {
+    const engine::DrawList& frame = game_.world().last_draw();
+    if (!dirty_ && frame == window_.shown) return;
+    window_.present(frame, dirty_);
+    dirty_ = false;
+    still_frames_ = 0;
+    // What the first frame does not need starts after it.
+    if (!audio_started_) {
+      audio_.start();
+      audio_started_ = true;
+    }
+    if (report_first_frame_) {
+      // For start-up measurements: the monotonic clock at the first frame shown.
+      timespec ts{};
+      clock_gettime(CLOCK_MONOTONIC, &ts);
+      std::fprintf(stderr, "tuvis: first frame at %lld.%09ld\n", (long long)ts.tv_sec,
+                   ts.tv_nsec);
+      report_first_frame_ = false;
+    }
+  }
+
+  Window& window_;
+  game::Game& game_;
+  flow::Focus& focus_;
+  GameKeys& keys_;
+  SdlAudio& audio_;
+  FrameClock clock_;
+  std::vector<engine::Tap> taps_;  // for the frame of the present moment
+  Uint64 rest_slack_ = 0;          // how late a resting wake-up may run its frames
+  bool dirty_ = true;
+  bool away_ = false;  // minimised or hidden: no frames, no sound
+  bool audio_started_ = false;
+  int still_frames_ = 0;  // frames in a row that changed nothing on screen
+  bool report_first_frame_ = std::getenv("TUVIS_REPORT_FIRST_FRAME") != nullptr;
+};
+
+// Builds the game on the window's services and plays it until the player
+// quits; the exit status.
+int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys& keys) {
+  SdlAudio audio(assets_dir);
+  HouseBanner banner;
+  ScreenSaverPower power;
+  Window window(d.window, d.renderer);
+  window.keys = &keys;
+  PanelMessageBox box(window);
+  TtfMetrics metrics(assets_dir);
+  game::Game game(
+      engine::Services().use(audio).use(saves.storage).use(box).use(banner).use(power),
+      {assets_dir, std::nullopt, &metrics});
+  // The panel needs the game's pictures, so it comes after loading.
+  const std::optional<std::string> fatal = startup_failure(game, saves, assets_dir);
+  window.painter = std::make_unique<Painter>(d.renderer, game.sprites(), game.fonts(), assets_dir);
+  window.update_view();
+  if (fatal) {
+    box.show(*fatal);
+    window.painter.reset();
+    return 1;
+  }
+  SDL_RendererInfo info{};
+  window.keeps_pixels =
+      SDL_GetRendererInfo(d.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  if (window.keeps_pixels) window.painter->set_target_format(SDL_GetWindowPixelFormat(d.window));
+  const int banner_sprite = game.sprites().id("spr_banner");
+  flow::Focus focus(game.world());
+  game.world().after_draw = [&](engine::DrawList& list) {
+    banner.draw(list, banner_sprite);
+    focus.draw(list);
+  };
+  if (!saves.warning.empty()) {
+    window.present({}, true);
+    box.show(saves.warning);
+  }
+  game.launch();
+  Session(window, game, focus, keys, audio).run();
+  window.painter.reset();
+  return 0;
+}
+
+}  // namespace
+
+int run_window(const std::string& assets_dir, const std::string& save_dir) {
+#ifdef __GLIBC__
+  // Rasterised pictures come and go in blocks of up to a few MiB. Kept out
+  // of the heap, each one dropped goes back to the system at once instead
+  // of staying resident as a hole between smaller blocks.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+  const std::optional<Display> display = open_display(assets_dir);
+  if (!display) return 1;
+  int status = 0;
+  {
+    // Controllers open once SDL runs, and close before it stops.
+    GameKeys keys;
+    Saves saves(save_dir);
+    status = play(*display, assets_dir, saves, keys);
+  }
+  close_display(*display);
   return status;
 }
 
