@@ -172,7 +172,10 @@ void Focus::move(int dx, int dy, const Layout& l, const Stop& from) {
       return;
     }
   }
-  // The nearest stop that way, with a step aside weighing double.
+  // The nearest stop straight that way (overlapping across the way of
+  // travel); where none is, the nearest aside, a step aside weighing double.
+  // Straight first, or Right from the level select's minus would jump to
+  // the Play button below, nearer than the plus beside it.
   std::vector<Stop> candidates = l.buttons;
   if (l.cells)
     for (int r = 0; r < board::kRows; ++r)
@@ -194,7 +197,9 @@ void Focus::move(int dx, int dy, const Layout& l, const Stop& from) {
       aside = std::max(0.0, std::max(s.box.x, from.box.x) -
                                 std::min(s.box.x + s.box.w, from.box.x + from.box.w));
     }
-    const double score = ahead + 2 * aside + std::abs(dx != 0 ? oy : ox) * 0.01;
+    constexpr double kAside = 1e6;  // more than any distance on the screen
+    const double score =
+        ahead + 2 * aside + (aside > 0 ? kAside : 0) + std::abs(dx != 0 ? oy : ox) * 0.01;
     if (!best || score < best_score) {
       best = &s;
       best_score = score;
@@ -278,9 +283,7 @@ FocusView Focus::view() {
   return v;
 }
 
-void Focus::draw(engine::DrawList& out) {
-  const FocusView v = view();
-  if (!v.visible) return;
+std::vector<engine::DrawCmd> Focus::ring_round(Rect r) {
   std::vector<engine::DrawCmd> ring;
   // Whole pixels, so that the pieces meet without seams.
   auto fill = [&](double x, double y, double w, double h, engine::Colour c) {
@@ -313,7 +316,6 @@ void Focus::draw(engine::DrawList& out) {
       fill(cxr + dx - t / 2, cyb + dy - t / 2, t, t, c);
     }
   };
-  Rect r = v.ring;
   // A ring round the whole screen stays inside it.
   const double pad = r.w >= 400 ? -6 : 4;
   r = {r.x - pad, r.y - pad, r.w + 2 * pad, r.h + 2 * pad};
@@ -322,7 +324,22 @@ void Focus::draw(engine::DrawList& out) {
   // background the game has.
   band(r, 3, radius, engine::Colour::rgb(0x3D0A35));
   band({r.x + 3, r.y + 3, r.w - 6, r.h - 6}, 3, radius - 3, engine::Colour::rgb(0xFFFFFF));
+  return ring;
+}
 
+bool Focus::remove_ring(engine::DrawList& frame) const {
+  if (drawn_.empty()) return false;
+  const auto at = std::search(frame.cmds.begin(), frame.cmds.end(), drawn_.begin(), drawn_.end());
+  if (at == frame.cmds.end()) return false;
+  frame.cmds.erase(at, at + static_cast<std::ptrdiff_t>(drawn_.size()));
+  return true;
+}
+
+void Focus::draw(engine::DrawList& out) {
+  drawn_.clear();
+  const FocusView v = view();
+  if (!v.visible) return;
+  drawn_ = ring_round(v.ring);
   // Over everything but a transition, which wipes the ring away with the
   // screen it leaves.
   std::vector<int> covers;
@@ -333,7 +350,7 @@ void Focus::draw(engine::DrawList& out) {
     return c.type == engine::DrawCmd::Type::sprite &&
            std::find(covers.begin(), covers.end(), c.sprite) != covers.end();
   });
-  out.cmds.insert(at, ring.begin(), ring.end());
+  out.cmds.insert(at, drawn_.begin(), drawn_.end());
 }
 
 }  // namespace flow

@@ -48,6 +48,12 @@ class Focus {
   FocusView view();
   // Adds the ring to a frame when it is shown.
   void draw(engine::DrawList& out);
+  // Takes the ring last drawn out of a frame (a modal panel over the frozen
+  // frame wears the ring on its own button instead); false when the frame
+  // has none.
+  bool remove_ring(engine::DrawList& frame) const;
+  // The ring's pieces round a box.
+  static std::vector<engine::DrawCmd> ring_round(engine::Rect box);
 
  private:
   struct Stop {
@@ -85,6 +91,7 @@ class Focus {
   std::optional<Target> before_dialog_;  // where the focus goes back to
   bool in_dialog_ = false;
   int last_c_ = 0, last_r_ = 10;  // the board's stop on Tab
+  std::vector<engine::DrawCmd> drawn_;  // the ring as last drawn
 };
 
 }  // namespace flow

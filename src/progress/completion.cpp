@@ -96,13 +96,20 @@ constexpr std::array<std::string_view, 76> kPraise = {
     "Congratulations!",
 };
 
+// Words over the cleared board stand on a plate: straight on the pale board
+// they would not read.
+void draw_on_plate(World& w, engine::DrawList& out, std::string_view text, int font,
+                   Colour colour) {
+  w.draw_sprite(w.sprites().id("spr_praise"), 0, 220, 415, out);
+  w.draw_text(out, std::string(text), 220, 400, font, colour);
+}
+
 // The praise over the cleared board.
 class ContinueAfterDraw : public engine::Entity {
  public:
   void on_draw(World& w, engine::DrawList& out) override {
     const std::string_view text = praise(shared::current_level(w));
-    if (!text.empty())
-      w.draw_text(out, std::string(text), 220, 400, shared::font_x_size18, Colour::rgb(0xFF00FF));
+    if (!text.empty()) draw_on_plate(w, out, text, shared::font_x_size18, Colour::rgb(0xFF00FF));
   }
 };
 
@@ -152,8 +159,7 @@ class FinishLevel : public engine::Entity {
   }
 
   void on_draw(World& w, engine::DrawList& out) override {
-    if (level_ >= 76)
-      w.draw_text(out, "Nice!", 220, 400, shared::font_x_size14, Colour::rgb(0xFFFF00));
+    if (level_ >= 76) draw_on_plate(w, out, "Nice!", shared::font_x_size14, Colour::rgb(0xFFFF00));
   }
 
  private:

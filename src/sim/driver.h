@@ -45,6 +45,7 @@ class Driver {
   platform::RecordingMessageBox& messages() { return messages_; }
   platform::HouseBanner& banner() { return banner_; }
   platform::FileStorage& storage() { return storage_; }
+  flow::Focus& focus() { return *focus_; }
 
  // The command handlers and what they are given (driver.cpp).
   struct Call;

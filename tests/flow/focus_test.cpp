@@ -217,6 +217,27 @@ TEST(Keys, BoardEdgesLeadToTheLevelsButtons) {
   EXPECT_GE(at.x, 340);
 }
 
+// An arrow goes to the button straight that way before one that lies aside
+// but nearer: on the level select, Right from minus is plus, not Play.
+TEST(Keys, ArrowsGoToTheButtonStraightThatWay) {
+  Sim s;
+  s.run("goto room_levelselect\nframes 30\nkey Down");  // shows the ring on minus
+  ASSERT_EQ(focus(s).kind, "levelselect_minus");
+  const struct {
+    const char* key;
+    const char* lands_on;
+  } kWalk[] = {
+      {"Right", "levelselectplus"}, {"Left", "levelselect_minus"}, {"Down", "lvlsel_play"},
+      {"Down", "restart"},          {"Up", "lvlsel_play"},         {"Up", "levelselect_minus"},
+      {"Right", "levelselectplus"}, {"Down", "lvlsel_play"},
+  };
+  for (const auto& step : kWalk) {
+    s.run(std::string("key ") + step.key);
+    EXPECT_EQ(focus(s).kind, step.lands_on) << "after " << step.key;
+  }
+  EXPECT_EQ(s.screen(), "room_levelselect") << "arrows alone tap nothing";
+}
+
 TEST(Keys, UnknownNamesAreErrors) {
   Sim s;
   const std::string out = s.run("key F1\npad x\nkey\nfocus extra");

@@ -180,7 +180,10 @@ const Screen kScreens[] = {
     {"level 5", "goto room_game_level_5\nframes 40\nset currentscore 60\nframes 1"},
     {"restart dialog", "tapon restartlevel\nframes 2"},
     {"restart dialog, cannot pay", "set currentscore 3\nframes 1"},
-    {"level cleared", "goto room_game_level_5\nframes 30\nwipe\nframes 10"},
+    // Cleared by a real tap, so its praise shows over the board.
+    {"level cleared",
+     "goto room_game_level_5\nframes 30\nwipe\nspawn A 10 660\nspawn A 70 660\nframes 1\n"
+     "tap 40 690\nframes 40"},
     {"level select", "goto room_levelselect\nframes 30"},
     {"high scores", "set scores[0] 420\nset scores[1] 35\ngoto room_game_highscore\nframes 30"},
     {"achievements", "set level10ach 1\nset restartach25 25\ngoto room_achievements\nframes 20"},

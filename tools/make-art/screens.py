@@ -443,6 +443,14 @@ def pointing_finger():
 
 # ------------------------------------------------------------------ small pieces
 
+def praise():
+    """The plate under a cleared level's praise, so its magenta reads on the
+    pale board (centred on the words' middle)."""
+    doc = Doc(248, 50)
+    ink_plate(doc, 6, 5, 236, 38, 19)
+    return doc.text()
+
+
 def sticker(earned):
     doc = Doc(40, 40)
     cx, cy = 20, 20
@@ -497,4 +505,5 @@ MAKERS = {
     "spr_pointing_finger": lambda i, n, w, h: pointing_finger(),
     "spr_achievement_sticker": lambda i, n, w, h: sticker(i == 1),
     "spr_banner": lambda i, n, w, h: banner(),
+    "spr_praise": lambda i, n, w, h: praise(),
 }

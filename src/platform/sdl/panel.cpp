@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "flow/focus.h"
 #include "shared/screens.h"
 
 namespace platform {
@@ -160,6 +161,8 @@ engine::DrawList MessagePanel::frame(const engine::DrawList& under,
     y += kLineGap;
   }
   sprite("spr_btn_ok", ok.x + ok.w / 2, ok.y + ok.h / 2);
+  if (ring)
+    for (const engine::DrawCmd& c : flow::Focus::ring_round(ok)) list.cmds.push_back(c);
   return list;
 }
 

@@ -36,6 +36,7 @@ struct MessagePanel {
   std::vector<std::string> lines;
   double top = 0, height = 0;
   engine::Rect ok;
+  bool ring = false;  // the keyboard focus ring stands on OK
 
   static MessagePanel layout(std::string_view text);
   // The whole frame with the panel over `under`.

@@ -69,6 +69,18 @@ float HalfRate::at(long long frame, int channel) const {
 }
 
 std::int16_t HalfRate::output(long long n, int channel) const {
+  const long long lo = 2 * n - (2 * kPairs - 1), hi = 2 * n + (2 * kPairs - 1);
+  const long long kept = static_cast<long long>(window_.size()) / channels_;
+  if (lo >= window_start_ && hi < window_start_ + kept && lo >= 0 && hi < total_) {
+    // All in the window, as for all but a few frames at the ends.
+    const float* x = window_.data() + (2 * n - window_start_) * channels_ + channel;
+    double v = 0.5 * x[0];
+    for (int j = 0; j < kPairs; ++j) {
+      const long long d = (2 * j + 1) * channels_;
+      v += double(kTaps[std::size_t(j)]) * (x[-d] + x[d]);
+    }
+    return clamp16(v);
+  }
   double v = 0.5 * at(2 * n, channel);
   for (int j = 0; j < kPairs; ++j)
     v += double(kTaps[std::size_t(j)]) *

@@ -74,6 +74,7 @@ class Window {
   Letterbox view;
   engine::DrawList shown;
   GameKeys* keys = nullptr;
+  flow::Focus* focus = nullptr;
   bool quit = false;
 
   void update_view() {
@@ -108,9 +109,11 @@ void PanelMessageBox::show(std::string_view text) {
     Window& w;
     ~Forget() { w.shown = {}; }
   } forget{w};
-  const MessagePanel panel = MessagePanel::layout(text);
+  MessagePanel panel = MessagePanel::layout(text);
   const engine::Rect& ok = panel.ok;
-  const engine::DrawList frame = w.shown;
+  // A keyboard player sees the ring on OK, not under the veil.
+  engine::DrawList frame = w.shown;
+  panel.ring = w.focus && w.focus->remove_ring(frame);
   bool redraw = true;
   for (;;) {
     if (redraw) {
@@ -123,7 +126,11 @@ void PanelMessageBox::show(std::string_view text) {
     if (const auto key = w.keys ? w.keys->translate(e) : std::nullopt;
         key == flow::Key::press || key == flow::Key::back)
       return;
-    if (const auto tap = w.view.tap_of(e, w.window_); tap && ok.contains(tap->x, tap->y)) return;
+    if (const auto tap = w.view.tap_of(e, w.window_); tap && ok.contains(tap->x, tap->y)) {
+      // As any tap, it hides the ring until the next key.
+      if (w.focus) w.focus->pointer_used();
+      return;
+    }
     switch (e.type) {
       case SDL_QUIT: w.quit = true; return;
       case SDL_KEYDOWN:
@@ -461,6 +468,7 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
   if (window.keeps_pixels) window.painter->set_target_format(SDL_GetWindowPixelFormat(d.window));
   const int banner_sprite = game.sprites().id("spr_banner");
   flow::Focus focus(game.world());
+  window.focus = &focus;
   game.world().after_draw = [&](engine::DrawList& list) {
     banner.draw(list, banner_sprite);
     focus.draw(list);
@@ -471,6 +479,7 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
   }
   game.launch();
   Session(window, game, focus, keys, audio).run();
+  window.focus = nullptr;
   window.painter.reset();
   return 0;
 }
