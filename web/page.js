@@ -241,6 +241,7 @@
   // seen again, and offers it outside a level: the reload never cuts a
   // level short.
   var update = {reg: null, asked: false, shown: false, timer: null, stale: false};
+  tuvis.update = update;  // for the console and the tests
   function inLevel() { return /^room_game_level_/.test(tuvis.inspect().screen || ''); }
   function waiting() { return !!(update.reg && update.reg.waiting) || update.stale; }
   function applyUpdate() {
@@ -249,8 +250,11 @@
     var worker = update.reg && update.reg.waiting;
     afterFlush(function () {
       // A build that already took over needs only the reload.
-      if (worker) worker.postMessage({type: 'activate'});
-      else location.reload();
+      if (!worker) return location.reload();
+      worker.postMessage({type: 'activate'});
+      // Not taken over by now (the browser holds it back at times): the
+      // bar offers it again.
+      setTimeout(function () { if (worker.state === 'installed') update.asked = false; }, 3000);
     });
     return true;
   }

@@ -46,7 +46,9 @@ self.addEventListener('install', (event) => {
 });
 
 self.addEventListener('message', (event) => {
-  if (event.data && event.data.type === 'activate') self.skipWaiting();
+  // Held open until it is done: a worker stopped right after the message
+  // would otherwise leave the new build waiting.
+  if (event.data && event.data.type === 'activate') event.waitUntil(self.skipWaiting());
 });
 
 self.addEventListener('activate', (event) => {
