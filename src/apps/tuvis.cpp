@@ -13,7 +13,11 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
       std::printf(
-          "usage: tuvis\n  Starts Save the Tuvis. Keys: M mutes, F11 toggles fullscreen.\n");
+          "usage: tuvis\n"
+          "  Starts Save the Tuvis. Play with the mouse, touch, keys or a controller.\n"
+          "  Keys: arrows and Tab move the focus ring, Return or Space taps, Escape\n"
+          "  answers no or closes a message, M mutes, F11 toggles fullscreen.\n"
+          "  Saves go in $XDG_DATA_HOME/tuvis (~/.local/share/tuvis). See tuvis(6).\n");
       return 0;
     }
     if (!std::strcmp(argv[i], "--version")) {

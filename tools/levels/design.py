@@ -102,12 +102,12 @@ SPAWNER_LESSON = [".......", ".......", ".......", ".......", ".......", "......
 # spawners comes first.
 SILHOUETTES = {
     "pyramid": ([2, 4, 6, 8, 6, 4, 2], [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
-    "stairs up": ([2, 3, 4, 5, 6, 7, 8], [((4, 5, 6), 3), ((0, 1), 2), ((2, 3), 2)]),
-    "stairs down": ([8, 7, 6, 5, 4, 3, 2], [((0, 1, 2), 3), ((3, 4), 2), ((5, 6), 2)]),
-    "valley": ([8, 6, 4, 3, 4, 6, 8], [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
-    "castle": ([7, 5, 7, 4, 7, 5, 7], [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
+    "stairs up": ([1, 2, 3, 4, 5, 6, 7], [((4, 5, 6), 3), ((0, 1), 2), ((2, 3), 2)]),
+    "stairs down": ([7, 6, 5, 4, 3, 2, 1], [((0, 1, 2), 3), ((3, 4), 2), ((5, 6), 2)]),
+    "valley": ([8, 5, 2, 0, 2, 5, 8], [((0, 1, 2), 3), ((4, 5, 6), 2)]),
+    "castle": ([7, 4, 7, 0, 7, 4, 7], [((0, 1, 2), 3), ((4, 5, 6), 3)]),
     "twin towers": ([8, 8, 0, 3, 0, 8, 8], [((0, 1), 3), ((5, 6), 2), ((3,), 2)]),
-    "arrow": ([3, 5, 8, 10, 8, 5, 3], [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
+    "arrow": ([2, 4, 7, 10, 7, 4, 2], [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
     "mirrored halves": ([5, 7, 4, 0, 4, 7, 5], [((0, 1, 2), 3), ((4, 5, 6), 3)]),
     "ribbon": (None, [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
     "heart": (HEART, [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
@@ -116,6 +116,9 @@ SILHOUETTES = {
     "tower": ([0, 0, 9, 10, 9, 0, 0], [((2, 3, 4), 7)]),
     "staircase": ([0, 4, 6, 8, 10, 0, 0], [((1, 2, 3, 4), 6)]),
     "column pair": ([0, 0, 11, 11, 0, 0, 0], [((2, 3), 5)]),
+    "spire": ([0, 0, 0, 10, 11, 0, 0], [((3, 4), 5)]),
+    "leaning tower": ([0, 0, 7, 11, 0, 0, 0], [((2, 3), 5)]),
+    "stepped tower": ([0, 0, 6, 9, 11, 0, 0], [((2, 3, 4), 7)]),
     "steeple": ([0, 3, 6, 10, 6, 3, 0], [((1, 2, 3, 4, 5), 7)]),
     # small boards of the first levels
     "small pyramid": ([1, 2, 3, 2, 1], None),
@@ -125,7 +128,7 @@ SILHOUETTES = {
 }
 PLAIN = ["pyramid", "stairs up", "castle", "valley", "ribbon", "stairs down", "arrow",
          "twin towers", "mirrored halves"]
-TRAPPED = ["tower", "staircase", "column pair"]
+TRAPPED = ["column pair", "tower", "spire", "leaning tower", "stepped tower"]
 
 
 # ---- the plan of each level -----------------------------------------------------
@@ -142,8 +145,8 @@ def careful_aim(n):
     if n < 9:
         return 0.97
     k = n - 11 if n <= PLAYED else n - 60
-    drop = 0.08 * min(k, 64) / 64
-    return round((1.0, 0.96, 0.92, 0.86)[k % 4] - drop, 3)
+    drop = 0.05 * min(k, 64) / 64
+    return round((1.0, 0.97, 0.94, 0.89)[k % 4] - drop, 3)
 
 
 def beside_lesson(n):
@@ -181,8 +184,11 @@ class LevelPlan:
         elif self.teaches:
             self.shape = {FIRST_BOMB: "small tower", FIRST_WILD: "small pyramid",
                           FIRST_MOVABLE: "small tower", FIRST_SPAWNER: "spawner lesson"}[n]
-        elif self.trap:
-            self.shape = TRAPPED[(n // 3) % len(TRAPPED)]
+        elif self.trap or (beside_lesson(n) and n > FIRST_BOMB + 1):
+            # one figure: its clear can pass through a trap, and beside a
+            # lesson it can be kept a little harder than the lesson
+            single = [k for k in range(11, n + 1) if k in TRAP_LEVELS or beside_lesson(k)]
+            self.shape = TRAPPED[len(single) % len(TRAPPED)]
         elif self.spawner == "5":
             self.shape = "mirrored halves"  # the spawner's half holds the four kinds it draws
         else:
@@ -394,10 +400,13 @@ def combine(parts, offsets):
     return g.to_rows(grid)
 
 
-def figure_key(j, trap=False):
+def figure_key(j, trap=False, aim=1.0):
+    """Lower is better: careful near the figure's aim, lookahead no worse,
+    random low, draws alike, the trap where one is wanted."""
     s = shares(j)
-    return -(s["careful"] + 0.3 * s["lookahead"] - 0.6 * s["random"]
-             - (0.5 if spread(j) > 1.6 else 0.0) + (1.0 if trap and has_trap(j) else 0.0))
+    return (2 * abs(s["careful"] - aim) - 0.3 * min(s["lookahead"], s["careful"])
+            + 0.6 * s["random"] + (0.5 if spread(j) > 1.6 else 0.0)
+            - (1.0 if trap and has_trap(j) else 0.0))
 
 
 def finger_cell(n, rows):
@@ -420,12 +429,16 @@ def lonely_tiles(rows):
                if g.is_tile(b[r][c]) and len(g.group_of(b, c, r)) == 1)
 
 
-def best_figures(plan, fig, keep, pool, solver, relax=0):
-    """The `keep` best candidates of one figure, with their answers."""
+def best_figures(plan, fig, keep, pool, solver, relax=0, wide=1):
+    """The `keep` best candidates of one figure, with their answers; `wide`
+    times the usual number of candidates at most."""
     found = []
     trap = fig == 0 and (plan.trap or plan.n == FINALE)
     teach = fig == 0 and plan.teaches
-    for batch in range(BATCHES * (6 if teach or trap else 2)):
+    # beside a lesson one figure holds the level's difficulty; elsewhere each is as careful-proof
+    # as can be found and the combination is picked against the curve
+    aim = 0.88 if fig == 0 and beside_lesson(plan.n) else 1.0
+    for batch in range(BATCHES * (6 if teach or trap else 2) * wide):
         idx = [(plan.n, fig, batch * BATCH + i, relax) for i in range(BATCH)]
         rows = [r for r in pool.map(build_figure, idx) if r is not None]
         if fig == 0:
@@ -446,11 +459,11 @@ def best_figures(plan, fig, keep, pool, solver, relax=0):
                 fm = j["draws"][0]["first_moves"]
                 if lonely_tiles(r) < 1 or fm["winning"] >= fm["total"] or fm["unknown"]:
                     continue
-            found.append((figure_key(j, trap), len(found), r, j))
+            found.append((figure_key(j, trap, aim), len(found), r, j))
         found.sort(key=lambda t: t[:2])
         if batch + 1 < BATCHES:
             continue
-        good = [t for t in found[:keep] if shares(t[3])["careful"] >= 0.97
+        good = [t for t in found[:keep] if abs(shares(t[3])["careful"] - aim) <= 0.03
                 and (not trap or has_trap(t[3]))
                 and (not teach or shares(t[3])["random"] <= 0.4)]
         if len(good) >= keep:
@@ -458,7 +471,7 @@ def best_figures(plan, fig, keep, pool, solver, relax=0):
     if not found and relax < 3 and fig == plan.special_figure() and not plan.teaches:
         print(f"level {plan.n}: the {plan.shape} takes fewer special blocks", file=sys.stderr)
         plan.relax(relax + 1)
-        return best_figures(plan, fig, keep, pool, solver, relax + 1)
+        return best_figures(plan, fig, keep, pool, solver, relax + 1, wide)
     return found[:keep]
 
 
@@ -486,16 +499,24 @@ def board_ok(plan, j):
 
 def board_key(plan, j):
     s = shares(j)
+    if plan.n == FINALE:
+        # the finale's trap is one that the careful player walks into and the
+        # player who looks two taps ahead sees: the wider that gap, the better
+        return round(s["careful"] - s["lookahead"] + (1.0 if s["careful"] < 0.55 else 0.0), 4)
     return (round(abs(s["careful"] - careful_aim(plan.n)) + 0.2 * s["random"], 4))
 
 
-def design_one(n, pool, solver):
+def design_one(n, pool, solver, wide=1):
     """The board nearest the level's aims among the combinations of each
-    figure's best candidates."""
+    figure's best candidates; when it lands far below the curve, again from
+    three times the candidates."""
     plan = LevelPlan(n)
     figs = plan.figures()
     keep = {1: 12, 2: 6, 3: 4}[len(figs)]
-    tops = [None if i == 0 and n == FIRST_SPAWNER else best_figures(plan, i, keep, pool, solver)
+    if n == FINALE:
+        keep, wide = 6, max(wide, 2)
+    tops = [None if i == 0 and n == FIRST_SPAWNER
+            else best_figures(plan, i, keep, pool, solver, wide=wide)
             for i in range(len(figs))]
     if n == FIRST_SPAWNER:
         tops[0] = [(0, 0, SPAWNER_LESSON, None)]
@@ -508,7 +529,7 @@ def design_one(n, pool, solver):
         off += k
     combos = list(itertools.product(*tops))
     combos.sort(key=lambda parts: sum(p[0] for p in parts))
-    combos = combos[:64]
+    combos = combos[:64 if n != FINALE else 216]
     boards = [combine([p[2] for p in parts], offsets) for parts in combos]
     extra = ["--traps"]
     if plan.teaches:
@@ -524,6 +545,8 @@ def design_one(n, pool, solver):
     if best is None:
         raise SystemExit(f"level {n}: no combination is proven clearable")
     key, rows, j = best
+    if wide == 1 and shares(j)["careful"] < careful_aim(n) - 0.12 and n != FINALE:
+        return design_one(n, pool, solver, wide=3)
     misses = board_ok(plan, j)
     if misses:
         print(f"level {n}: kept a board that misses {', '.join(misses)}", file=sys.stderr)

@@ -458,6 +458,10 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
   window.painter = std::make_unique<Painter>(d.renderer, game.sprites(), game.fonts(), assets_dir);
   window.update_view();
   if (fatal) {
+    // The menu's picture under the veil, so the panel looks like the game's
+    // own and not a window that failed to draw.
+    if (const int bg = game.sprites().id("bg_menu"); bg >= 0)
+      game.world().draw_sprite(bg, 0, 0, 0, window.shown);
     box.show(*fatal);
     window.painter.reset();
     return 1;
