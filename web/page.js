@@ -240,24 +240,33 @@
   // it and waits. The page asks for one at each start and whenever it is
   // seen again, and offers it outside a level: the reload never cuts a
   // level short.
-  var update = {reg: null, asked: false, shown: false, timer: null};
+  var update = {reg: null, asked: false, shown: false, timer: null, stale: false};
+  tuvis.update = update;  // for the console and the tests
   function inLevel() { return /^room_game_level_/.test(tuvis.inspect().screen || ''); }
+  function waiting() { return !!(update.reg && update.reg.waiting) || update.stale; }
   function applyUpdate() {
-    var worker = update.reg && update.reg.waiting;
-    if (!worker || inLevel()) return false;
+    if (!waiting() || inLevel()) return false;
     update.asked = true;
-    afterFlush(function () { worker.postMessage({type: 'activate'}); });
+    var worker = update.reg && update.reg.waiting;
+    afterFlush(function () {
+      // A build that already took over needs only the reload.
+      if (!worker) return location.reload();
+      worker.postMessage({type: 'activate'});
+      // Not taken over by now (the browser holds it back at times): the
+      // bar offers it again.
+      setTimeout(function () { if (worker.state === 'installed') update.asked = false; }, 3000);
+    });
     return true;
   }
   tuvis.applyUpdate = applyUpdate;
   function offerUpdate() {
     if (update.timer) return;
-    // The game is at the menu when the page has just started: take it now.
-    if (!tuvis.ready || tuvis.frame < 2) {
+    // Just started, before the player's first tap: take it now.
+    if (!tuvis.ready || (tuvis.taps === 0 && tuvis.frame < 90)) {
       if (applyUpdate()) return;
     }
     update.timer = setInterval(function () {
-      var show = !!(update.reg && update.reg.waiting) && !inLevel() && !update.asked;
+      var show = waiting() && !inLevel() && !update.asked;
       if (show !== update.shown && tuvis.onUpdateReady) tuvis.onUpdateReady(show);
       update.shown = show;
     }, 250);
@@ -277,8 +286,15 @@
     if (update.reg && navigator.onLine !== false) update.reg.update().catch(noop);
   }
   if ('serviceWorker' in navigator) {
+    var controlledAtStart = !!navigator.serviceWorker.controller;
     navigator.serviceWorker.addEventListener('controllerchange', function () {
-      if (update.asked) location.reload();
+      if (update.asked) return location.reload();
+      // The first worker taking this page over changes nothing on it. A new
+      // build that took over by itself (it activated while this page was
+      // loading) is offered like a waiting one.
+      if (!controlledAtStart) return;
+      update.stale = true;
+      offerUpdate();
     });
     // A new build that waited since the last visit: take it before the game starts.
     if (navigator.serviceWorker.controller) {

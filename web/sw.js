@@ -5,7 +5,7 @@
 // page has just loaded it), and from the network only when neither has it.
 // A new build waits until the page asks for it (outside a level).
 const BUILD = '@BUILD@';
-const CACHE = 'tuvis-' + BUILD;
+const CACHE = 'tuvis-build-' + BUILD;
 const FILES = @FILES@;  // path -> SHA-256 of its bytes; './' is the page
 
 const hex = (buf) => Array.from(new Uint8Array(buf), (b) => b.toString(16).padStart(2, '0')).join('');
@@ -37,13 +37,18 @@ self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     await Promise.all(Object.entries(FILES).map(([path, hash]) => keep(cache, path, hash)));
-    // The first copy starts at once; an update waits to be asked.
-    if (!self.registration.active) await self.skipWaiting();
+    // The first copy starts at once, and so does the first after a worker
+    // of the kind that cannot be asked (its caches have no build names);
+    // an update waits to be asked.
+    const askable = (await caches.keys()).some((k) => k.startsWith('tuvis-build-') && k !== CACHE);
+    if (!self.registration.active || !askable) await self.skipWaiting();
   })());
 });
 
 self.addEventListener('message', (event) => {
-  if (event.data && event.data.type === 'activate') self.skipWaiting();
+  // Held open until it is done: a worker stopped right after the message
+  // would otherwise leave the new build waiting.
+  if (event.data && event.data.type === 'activate') event.waitUntil(self.skipWaiting());
 });
 
 self.addEventListener('activate', (event) => {

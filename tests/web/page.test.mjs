@@ -134,11 +134,15 @@ describe('the page around the game', () => {
     await flushed(d);
     assert.equal(await shown(page, 'update'), false);
 
-    await page.reload();
-    await until(d, () => document.documentElement.outerHTML.includes('the second build') && window.tuvis.ready,
+    // The next start: the page closed, the game opened again.
+    await page.close();
+    const again = await context.newPage();
+    const d2 = driver(again);
+    await d2.goto(own.url);
+    await until(d2, () => document.documentElement.outerHTML.includes('the second build') && window.tuvis.ready,
       null, {what: 'the new build running'});
-    await waitForGame(d);
-    assert.equal(await readSave(d, 'hilvl.xyz'), '1');
+    await waitForGame(d2);
+    assert.equal(await readSave(d2, 'hilvl.xyz'), '1');
     await context.close();
     await own.close();
     rmSync(second, {recursive: true, force: true});
@@ -152,6 +156,8 @@ describe('the page around the game', () => {
     const d = driver(page);
     const deploy = await deployWhilePlaying(own, page, d, second);
     await waitForScreen(d, 'room_menu');
+    await tap(d, {x: 20, y: 20});  // the player is here: no reload under their finger
+    await waitFrames(d, 3);
     await deploy();
     await until(d, () => !document.getElementById('update').classList.contains('hidden'), null, {what: 'the bar'});
     assert.equal(await page.locator('#update span').textContent(), 'A new version is ready');
