@@ -684,22 +684,41 @@ def main():
             with open(path, "w") as f:
                 f.write(level_text(n, recolour(n, abstract_kinds(rows)), places, note))
         return
-    solver = Solver(args.solver, args.jobs)
+    # Levels are designed one a worker: each level's candidates come from its
+    # own seeds, so the files do not depend on the number of workers.
     with multiprocessing.Pool(args.jobs) as pool:
-        for n in levels:
-            path = os.path.join(args.out, f"level_{n}.txt")
-            if n in FIXED:
-                rows, note = FIXED[n], "tutorial"
-            else:
-                plan, rows, j = design_one(n, pool, solver)
-                rows = recolour(n, rows)
-                note = plan.shape
-                s = shares(j)
-                print(f"level {n}: {plan.shape}, {j['tiles']} tiles, random {s['random']:.2f} "
-                      f"careful {s['careful']:.2f} (aim {careful_aim(n):.2f}) lookahead "
-                      f"{s['lookahead']:.2f}" + (", trap" if has_trap(j) else ""), flush=True)
-            with open(path, "w") as fh:
-                fh.write(level_text(n, rows, places_for(n, rows, solver), note))
+        for n, text, line in pool.imap(
+                design_level, [(n, args.solver) for n in levels]):
+            with open(os.path.join(args.out, f"level_{n}.txt"), "w") as fh:
+                fh.write(text)
+            if line:
+                print(line, flush=True)
+
+
+class Serial:
+    """The pool interface for a worker that builds its candidates itself."""
+
+    @staticmethod
+    def map(fn, items):
+        return list(map(fn, items))
+
+
+def design_level(args):
+    """Level n's file text and a line about it."""
+    n, solver_path = args
+    solver = Solver(solver_path, 1)
+    line = ""
+    if n in FIXED:
+        rows, note = FIXED[n], "tutorial"
+    else:
+        plan, rows, j = design_one(n, Serial, solver)
+        rows = recolour(n, rows)
+        note = plan.shape
+        s = shares(j)
+        line = (f"level {n}: {plan.shape}, {j['tiles']} tiles, random {s['random']:.2f} "
+                f"careful {s['careful']:.2f} (aim {careful_aim(n):.2f}) lookahead "
+                f"{s['lookahead']:.2f}" + (", trap" if has_trap(j) else ""))
+    return n, level_text(n, rows, places_for(n, rows, solver), note), line
 
 
 if __name__ == "__main__":
