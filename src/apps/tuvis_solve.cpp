@@ -67,7 +67,6 @@ const char* outcome_name(solve::Outcome o) {
   }
 }
 
-
 std::string json_moves(const std::vector<solve::Move>& moves) {
   std::string out = "[";
   for (std::size_t i = 0; i < moves.size(); ++i) {
@@ -233,8 +232,8 @@ void add_jobs(FileWork& w, const Options& opt, std::vector<std::function<void()>
         solve::Rows bricked = solve::as_bricks(w.rows, opt.no_blocks);
         const std::optional<solve::Board> b =
             solve::Board::from_rows(solve::with_draw(bricked, w.reports[i].draw));
-        w.reports[i].no_blocks = b ? solve::find_clear(*b, opt.limits).outcome
-                                   : solve::Outcome::unsolvable;
+        w.reports[i].no_blocks =
+            b ? solve::find_clear(*b, opt.limits).outcome : solve::Outcome::unsolvable;
       });
     }
     for (std::size_t p = 0; p < np && opt.players > 0; ++p) {
@@ -244,9 +243,9 @@ void add_jobs(FileWork& w, const Options& opt, std::vector<std::function<void()>
       for (int k = 0; k < count; ++k) {
         jobs.push_back([&w, &opt, &out, i, p, k] {
           const int n = std::min(kBatch, opt.players - k * kBatch);
-          out[static_cast<std::size_t>(k)] =
-              solve::play_throughs(w.starts[i], solve::kPlayers[p], n,
-                                   solve::batch_seed(opt.seed, i, p, static_cast<std::uint64_t>(k)));
+          out[static_cast<std::size_t>(k)] = solve::play_throughs(
+              w.starts[i], solve::kPlayers[p], n,
+              solve::batch_seed(opt.seed, i, p, static_cast<std::uint64_t>(k)));
         });
       }
     }
@@ -289,8 +288,9 @@ solve::Outcome no_blocks_outcome(const FileWork& w) {
     solved = solved || rep.no_blocks == solve::Outcome::solved;
     gave_up = gave_up || rep.no_blocks == solve::Outcome::gave_up;
   }
-  return solved ? solve::Outcome::solved
-                : gave_up ? solve::Outcome::gave_up : solve::Outcome::unsolvable;
+  return solved    ? solve::Outcome::solved
+         : gave_up ? solve::Outcome::gave_up
+                   : solve::Outcome::unsolvable;
 }
 
 std::string json_histogram(const std::vector<int>& h) {
@@ -324,22 +324,34 @@ void print_script(const FileWork& w) {
   std::cout << solve::sim_script(plan);
 }
 
-void print_json(const FileWork& w, const Options& opt) {
-  double total_seconds = 0;
-  std::uint64_t total_nodes = 0;
+// A file's search over all its draws, summed.
+struct Totals {
+  double seconds = 0;
+  std::uint64_t nodes = 0;
+};
+
+Totals totals(const FileWork& w) {
+  Totals t;
   for (const DrawReport& rep : w.reports) {
-    total_seconds += rep.search.seconds;
-    total_nodes += rep.search.nodes;
+    t.seconds += rep.search.seconds;
+    t.nodes += rep.search.nodes;
   }
-  const bool all_solved = w.status == 0;
+  return t;
+}
+
+// "solved" only when every draw was solved; otherwise the worst of them.
+const char* file_outcome(const FileWork& w) {
+  if (w.status == 0) return "solved";
+  return outcome_name(w.status == 1 ? solve::Outcome::unsolvable : solve::Outcome::gave_up);
+}
+
+void print_json(const FileWork& w, const Options& opt) {
+  const Totals t = totals(w);
   std::ostringstream o;
   o << "{\"file\":" << engine::json::quoted(w.path) << ",\"level\":" << w.layout.number
     << ",\"tiles\":" << w.tiles << ",\"spawners\":" << solve::spawner_cells(w.rows).size()
-    << ",\"outcome\":\""
-    << (all_solved
-            ? "solved"
-            : outcome_name(w.status == 1 ? solve::Outcome::unsolvable : solve::Outcome::gave_up))
-    << "\",\"nodes\":" << total_nodes << ",\"seconds\":" << seconds(total_seconds);
+    << ",\"outcome\":\"" << file_outcome(w) << "\",\"nodes\":" << t.nodes
+    << ",\"seconds\":" << seconds(t.seconds);
   if (opt.players > 0) {
     o << ",\"players\":{";
     for (std::size_t p = 0; p < solve::kPlayers.size(); ++p) {
@@ -358,8 +370,8 @@ void print_json(const FileWork& w, const Options& opt) {
     o << "}";
   }
   if (!opt.no_blocks.empty()) {
-    o << ",\"no_blocks\":{\"blocks\":" << engine::json::quoted(opt.no_blocks_names) << ",\"outcome\":\""
-      << outcome_name(no_blocks_outcome(w)) << "\"}";
+    o << ",\"no_blocks\":{\"blocks\":" << engine::json::quoted(opt.no_blocks_names)
+      << ",\"outcome\":\"" << outcome_name(no_blocks_outcome(w)) << "\"}";
   }
   o << ",\"draws\":[";
   for (std::size_t i = 0; i < w.reports.size(); ++i) {
@@ -405,18 +417,9 @@ void print_json(const FileWork& w, const Options& opt) {
 }
 
 void print_text(const FileWork& w, const Options& opt) {
-  double total_seconds = 0;
-  std::uint64_t total_nodes = 0;
-  for (const DrawReport& rep : w.reports) {
-    total_seconds += rep.search.seconds;
-    total_nodes += rep.search.nodes;
-  }
-  const bool all_solved = w.status == 0;
+  const Totals t = totals(w);
   std::cout << "# " << w.path << ": level " << w.layout.number << ", " << w.tiles << " tiles, "
-            << (all_solved ? "solved"
-                           : outcome_name(w.status == 1 ? solve::Outcome::unsolvable
-                                                        : solve::Outcome::gave_up))
-            << " in " << seconds(total_seconds) << " s, " << total_nodes << " boards\n";
+            << file_outcome(w) << " in " << seconds(t.seconds) << " s, " << t.nodes << " boards\n";
   if (!opt.no_blocks.empty()) {
     std::cout << "# with " << opt.no_blocks_names
               << " as bricks: " << outcome_name(no_blocks_outcome(w)) << "\n";
@@ -431,9 +434,9 @@ void print_text(const FileWork& w, const Options& opt) {
                 << rep.playouts.trials << " clear (seed " << opt.seed << ")\n";
     }
     for (std::size_t p = 0; p < solve::kPlayers.size() && opt.players > 0; ++p) {
-      std::cout << "# " << solve::player_name(solve::kPlayers[p]) << " player: "
-                << rep.players[p].clears << " of " << rep.players[p].n << " clear (seed "
-                << opt.seed << ")\n";
+      std::cout << "# " << solve::player_name(solve::kPlayers[p])
+                << " player: " << rep.players[p].clears << " of " << rep.players[p].n
+                << " clear (seed " << opt.seed << ")\n";
     }
     if (opt.first_moves) {
       std::cout << "# first taps that keep a clear open: " << rep.first.winning << " of "
@@ -444,8 +447,8 @@ void print_text(const FileWork& w, const Options& opt) {
     if (opt.traps) {
       std::cout << "# traps along the clear:";
       for (const solve::TrapStep& t : rep.traps.steps)
-        std::cout << " tap " << t.step + 1 << " (" << t.tap.c << "," << t.tap.r << " of "
-                  << t.moves << ")";
+        std::cout << " tap " << t.step + 1 << " (" << t.tap.c << "," << t.tap.r << " of " << t.moves
+                  << ")";
       if (rep.traps.steps.empty()) std::cout << " none";
       if (rep.traps.unknown) std::cout << "; " << rep.traps.unknown << " boards unknown";
       std::cout << "\n";
@@ -485,8 +488,9 @@ int print_runs(const std::vector<FileWork>& work, const Options& opt) {
     if (p) o << ",";
     o << "\"" << solve::player_name(solve::kPlayers[p]) << "\":{\"runs\":" << rs.runs
       << ",\"finished\":" << rs.finished << ",\"share\":" << share_text(rs.finish_share())
-      << ",\"median_end\":" << rs.median_end << ",\"restarts\":" << rs.restarts << ",\"ends\":"
-      << json_histogram(std::vector<int>(rs.ends.begin() + 1, rs.ends.end())) << "}";
+      << ",\"median_end\":" << rs.median_end << ",\"restarts\":" << rs.restarts
+      << ",\"ends\":" << json_histogram(std::vector<int>(rs.ends.begin() + 1, rs.ends.end()))
+      << "}";
   }
   o << "}}\n";
   std::cout << o.str();

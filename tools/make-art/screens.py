@@ -156,18 +156,22 @@ def bg_achievements():
 
 # ------------------------------------------------------------------ dialog
 
-def dialog():
-    doc = Doc(440, 800)
+def veiled_card(doc, x, y, w, h):
+    """The veil over the screen and the dialog's card: shadow, pink rim, a
+    plate deep enough that the red "cannot" lines reach 4.5:1, and a faint
+    glow along its top. The restart dialog and the message panel share it."""
     doc.rect(0, 0, 440, 800, fill="#2A0A24", op=0.55)
-    x, y, w, h = 30, 110, 380, 550
     doc.rect(x + 2, y + 10, w, h, 30, fill="#000000", op=0.25)
     doc.rect(x - 4, y - 4, w + 8, h + 8, 34, fill="#FF8FC0", stroke="#FFD6E8", sw=2)
-    # deep enough that the red "cannot" lines reach 4.5:1
     pg = doc.lin(0, y, 0, y + h, [(0, INK_PLATE_TOP), (0.5, "#24071F"), (1, INK_PLATE)])
     doc.rect(x + 4, y + 4, w - 8, h - 8, 26, fill=pg)
-    # a faint glow along the top
     gl = doc.lin(0, y + 4, 0, y + 30, [(0, "#FF8FC0", 0.18), (1, "#FF8FC0", 0)])
     doc.rect(x + 4, y + 4, w - 8, 26, 26, fill=gl)
+
+
+def dialog():
+    doc = Doc(440, 800)
+    veiled_card(doc, 30, 110, 380, 550)
     # separators between the text groups
     for yy in (236, 388, 516):
         doc.path("M80 %dH360" % yy, stroke="#FF8FC0", sw=1.5, sop=0.35, extra=' stroke-linecap="round"')
@@ -180,14 +184,8 @@ def panel():
     """The message panel: the restart dialog's veil, card and ribbon, sized
     for a few lines and an OK button (platform/sdl/panel.cpp lays them)."""
     doc = Doc(440, 800)
-    doc.rect(0, 0, 440, 800, fill="#2A0A24", op=0.55)
-    x, y, w, h = 30, 250, 380, 300
-    doc.rect(x + 2, y + 10, w, h, 30, fill="#000000", op=0.25)
-    doc.rect(x - 4, y - 4, w + 8, h + 8, 34, fill="#FF8FC0", stroke="#FFD6E8", sw=2)
-    pg = doc.lin(0, y, 0, y + h, [(0, INK_PLATE_TOP), (0.5, "#24071F"), (1, INK_PLATE)])
-    doc.rect(x + 4, y + 4, w - 8, h - 8, 26, fill=pg)
-    gl = doc.lin(0, y + 4, 0, y + 30, [(0, "#FF8FC0", 0.18), (1, "#FF8FC0", 0)])
-    doc.rect(x + 4, y + 4, w - 8, 26, 26, fill=gl)
+    y = 250
+    veiled_card(doc, 30, y, 380, 300)
     doc.path("M80 %dH360" % (y + 196), stroke="#FF8FC0", sw=1.5, sop=0.35, extra=' stroke-linecap="round"')
     doc.path(heart_path(220, y + 196, 5), fill="#FF8FC0", op=0.7)
     ribbon(doc, 220, y - 8, 22, 0)
