@@ -54,6 +54,7 @@ struct TempDir {
 struct Offscreen {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
+  platform::ImageRasteriser rasteriser;
   std::unique_ptr<platform::Painter> painter;
   explicit Offscreen(game::Game& g) {
     // The pixel format of a window on a 24-bit X display.
@@ -63,7 +64,8 @@ struct Offscreen {
       std::fprintf(stderr, "frame_table_bench: no software renderer: %s\n", SDL_GetError());
       std::exit(1);
     }
-    painter = std::make_unique<platform::Painter>(renderer, g.sprites(), g.fonts(), g.assets_dir());
+    painter = std::make_unique<platform::Painter>(renderer, g.sprites(), g.fonts(), g.assets_dir(),
+                                                  rasteriser);
     painter->set_target_format(surface->format->format);
   }
   ~Offscreen() {

@@ -232,6 +232,7 @@
     FS.mount(IDBFS, {}, '/save');
     Promise.all([holding, assets]).then(function (got) {
       unpack(got[1]);
+      tuvis.artLoaded = true;
       return Module.tuvisLoadSaves();
     }).then(function () { removeRunDependency('tuvis-start'); }, failed);
   });

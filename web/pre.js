@@ -101,8 +101,11 @@ tuvis.inspect = function () {
 
 Module.tuvisStepped = function (frame) { tuvis.frame = frame; };
 
-Module.tuvisPresented = function () {
+// What the canvas shows: the game's frame and screen when it was painted.
+tuvis.shown = {frame: 0, screen: null};
+Module.tuvisPresented = function (frame, screen) {
   tuvis.presents++;
+  tuvis.shown = {frame: frame, screen: screen};
   if (tuvis.firstFrameMs === null) {
     tuvis.firstFrameMs = performance.now();
     if (tuvis.onFirstFrame) tuvis.onFirstFrame();
@@ -182,3 +185,113 @@ if (typeof document !== 'undefined') {
     }
   });
 }
+
+// The art, drawn by the browser: one image per SVG file, made from the file
+// system's bytes when the game first asks for it, and drawn into one canvas
+// whose pixels the game copies. The frames a draw asks for load at once;
+// the other frames of their sprites follow a few at a time, so that what
+// the screen needs never waits behind a whole animation. A file that is not
+// there is not ready while the art of later screens is still coming; after
+// that it is missing, and the game draws a stand-in.
+tuvis.artLoaded = false;   // page.js: the later pack is in place
+tuvis.artImages = 0;       // images loaded
+tuvis.missingArt = 0;      // pictures the game asked for and could not get
+var tuvisArt = {images: {}, sprites: {}, urgent: [], later: [], loading: 0, canvas: null, ctx: null};
+var TUVIS_ART_AT_ONCE = 4;
+function tuvisArtPump() {
+  while (tuvisArt.urgent.length) {
+    var entry = tuvisArt.urgent.shift();
+    if (entry.state === 'queued') tuvisArtLoad(entry);
+  }
+  while (tuvisArt.loading < TUVIS_ART_AT_ONCE && tuvisArt.later.length) {
+    var entry = tuvisArt.later.shift();
+    if (entry.state === 'queued') tuvisArtLoad(entry);
+  }
+}
+function tuvisArtLoad(entry) {
+  var bytes;
+  try {
+    bytes = FS.readFile(entry.path);
+  } catch (e) {
+    entry.state = 'broken';
+    return;
+  }
+  entry.state = 'loading';
+  tuvisArt.loading++;
+  var url = URL.createObjectURL(new Blob([bytes], {type: 'image/svg+xml'}));
+  var settle = function (state) {
+    entry.state = state;
+    tuvisArt.loading--;
+    URL.revokeObjectURL(url);
+    if (state === 'ready') tuvis.artImages++;
+    else console.error('tuvis: cannot read ' + entry.path);
+    tuvisArtPump();
+  };
+  entry.img = new Image();
+  entry.img.decoding = 'sync';
+  entry.img.onload = function () { settle('ready'); };
+  entry.img.onerror = function () { settle('broken'); };
+  entry.img.src = url;
+}
+// The entry of a file in the file system (null when there is none), queued
+// to load if it is not yet.
+function tuvisArtImage(path, urgent) {
+  var entry = tuvisArt.images[path];
+  if (!entry) {
+    if (!FS.analyzePath(path).exists) return null;
+    entry = tuvisArt.images[path] = {path: path, state: 'queued', img: null, urgent: false};
+  }
+  if (entry.state === 'queued' && (urgent ? !entry.urgent : !entry.queued)) {
+    (urgent ? tuvisArt.urgent : tuvisArt.later).push(entry);
+    entry.urgent = entry.urgent || urgent;
+    entry.queued = true;
+  }
+  return entry;
+}
+Module.tuvisArtReady = function (dir, frame, frames) {
+  var entry = tuvisArtImage(dir + '/' + frame + '.svg', true);
+  if (frames > 1 && !tuvisArt.sprites[dir]) {
+    tuvisArt.sprites[dir] = true;
+    for (var i = 0; i < frames; ++i) tuvisArtImage(dir + '/' + i + '.svg', false);
+  }
+  tuvisArtPump();
+  if (!entry) return tuvis.artLoaded ? 1 : 0;
+  return entry.state === 'ready' || entry.state === 'broken' ? 1 : 0;
+};
+Module.tuvisDrawArt = function (path, w, h, pixels, pitch) {
+  var entry = tuvisArt.images[path];
+  if (!entry || entry.state !== 'ready') {
+    tuvis.missingArt++;
+    return 0;
+  }
+  if (!tuvisArt.ctx) {
+    tuvisArt.canvas = document.createElement('canvas');
+    tuvisArt.ctx = tuvisArt.canvas.getContext('2d', {willReadFrequently: true});
+  }
+  var canvas = tuvisArt.canvas, ctx = tuvisArt.ctx;
+  // Grown, never shrunk: a new size clears and reallocates the canvas.
+  if (canvas.width < w || canvas.height < h) {
+    canvas.width = Math.max(canvas.width, w);
+    canvas.height = Math.max(canvas.height, h);
+  }
+  var rgba;
+  try {
+    ctx.clearRect(0, 0, w, h);
+    ctx.drawImage(entry.img, 0, 0, w, h);
+    rgba = ctx.getImageData(0, 0, w, h).data;
+  } catch (e) {
+    console.error('tuvis: cannot draw ' + path + ':', e);
+    tuvis.missingArt++;
+    return 0;
+  }
+  if (pitch === w * 4) {
+    HEAPU8.set(rgba, pixels);
+  } else {
+    for (var y = 0; y < h; ++y) HEAPU8.set(rgba.subarray(y * w * 4, (y + 1) * w * 4), pixels + y * pitch);
+  }
+  return 1;
+};
+
+// For the tests: the game stops stepping at this frame (0: never).
+tuvis.holdAt = (typeof window !== 'undefined' && window.tuvisHoldAt) || 0;
+Module.tuvisHoldAt = function () { return tuvis.holdAt || 0; };

@@ -1,6 +1,8 @@
 // A static server for the built site on 127.0.0.1, counting the bytes it
 // sends. With gzip on, it compresses as a web host would. setRoot() puts
-// another build behind the same address, as a deploy does.
+// another build behind the same address, as a deploy does; hold(path) keeps
+// a file's answer back until release(path) (a slow link, in the order the
+// test wants), and replace(path, bytes) serves other bytes for a file.
 import {createServer} from 'node:http';
 import {readFile} from 'node:fs/promises';
 import {extname, join, normalize} from 'node:path';
@@ -23,9 +25,16 @@ export async function serve(root, {gzip = false, port = 0} = {}) {
   const stats = {bytes: 0, requests: []};
   let base = root;
   const zipped = new Map();  // a host compresses each file once, not per request
+  const held = new Map();    // path -> {promise, release, asked}
+  const replaced = new Map();
   const server = createServer(async (req, res) => {
     let path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     if (path.endsWith('/')) path += 'index.html';
+    const wait = held.get(path);
+    if (wait) {
+      wait.asked++;
+      await wait.promise;
+    }
     const file = normalize(join(base, path));
     if (!file.startsWith(normalize(base))) {
       res.writeHead(403).end();
@@ -33,7 +42,7 @@ export async function serve(root, {gzip = false, port = 0} = {}) {
     }
     let body;
     try {
-      body = await readFile(file);
+      body = replaced.get(path) || (await readFile(file));
     } catch {
       res.writeHead(404).end();
       return;
@@ -60,5 +69,16 @@ export async function serve(root, {gzip = false, port = 0} = {}) {
     stats.bytes = 0;
     stats.requests.length = 0;
   };
-  return {url, stats, close, reset, setRoot: (dir) => { base = dir; }};
+  const hold = (path) => {
+    let release;
+    const promise = new Promise((r) => { release = r; });
+    held.set(path, {promise, release, asked: 0});
+  };
+  const release = (path) => {
+    held.get(path)?.release();
+    held.delete(path);
+  };
+  const asked = (path) => held.get(path)?.asked ?? 0;
+  const replace = (path, bytes) => replaced.set(path, bytes);
+  return {url, stats, close, reset, setRoot: (dir) => { base = dir; }, hold, release, asked, replace};
 }

@@ -1,7 +1,5 @@
 #include "platform/sdl/painter.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,8 +14,10 @@ constexpr double kW = shared::kScreenWidth, kH = shared::kScreenHeight;
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, const engine::SpriteBook& sprites,
-                 std::vector<engine::FontSpec> fonts, std::string assets_dir)
+                 std::vector<engine::FontSpec> fonts, std::string assets_dir,
+                 Rasteriser& rasteriser)
     : renderer_(renderer),
+      rasteriser_(rasteriser),
       sprites_(sprites),
       fonts_(std::move(fonts)),
       assets_dir_(std::move(assets_dir)) {
@@ -160,8 +160,7 @@ const Painter::Cached& Painter::sprite_texture(int sprite, int frame) {
     return it->second;
   }
   const engine::Sprite& s = sprites_.at(sprite);
-  const std::string path =
-      assets_dir_ + "/sprites/" + s.name + "/" + std::to_string(frame) + ".svg";
+  const std::string path = sprite_dir(s) + "/" + std::to_string(frame) + ".svg";
   SDL_Texture* tex = nullptr;
   // Full-screen animations (transitions, the game-won screen) are soft
   // washes of colour that move on every frame: half a pixel per logical
@@ -171,23 +170,19 @@ const Painter::Cached& Painter::sprite_texture(int sprite, int frame) {
   const double raster = animation ? std::min(scale_, 0.5) : scale_;
   std::size_t bytes = 0;
   Cover cover = Cover::partial;
-  int w = 0, h = 0;
-  if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
-    w = std::max(1, static_cast<int>(std::lround(s.width * raster)));
-    h = std::max(1, static_cast<int>(std::lround(s.height * raster)));
+  const int w = std::max(1, static_cast<int>(std::lround(s.width * raster)));
+  const int h = std::max(1, static_cast<int>(std::lround(s.height * raster)));
+  if (SDL_Surface* surf = rasteriser_.draw(path, w, h)) {
     bytes = std::size_t(w) * std::size_t(h) * 4;
-    if (SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, w, h)) {
-      // Fully opaque pictures (the backgrounds) need no blending, which
-      // spares the software renderer most of its work; empty ones (the
-      // first and last frames of a fade) need no drawing at all.
-      cover = coverage(surf);
-      if (cover != Cover::empty) tex = texture_of(surf, cover == Cover::opaque);
-      if (tex)
-        SDL_SetTextureBlendMode(tex, cover == Cover::opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      if (tex && animation) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-      SDL_FreeSurface(surf);
-    }
-    SDL_RWclose(rw);
+    // Fully opaque pictures (the backgrounds) need no blending, which
+    // spares the software renderer most of its work; empty ones (the
+    // first and last frames of a fade) need no drawing at all.
+    cover = coverage(surf);
+    if (cover != Cover::empty) tex = texture_of(surf, cover == Cover::opaque);
+    if (tex)
+      SDL_SetTextureBlendMode(tex, cover == Cover::opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (tex && animation) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    SDL_FreeSurface(surf);
   }
   Cached& c = sprite_cache_[key];
   c = Cached{tex, tex ? bytes : 0, ++use_clock_, tex && cover == Cover::opaque, animation,
@@ -196,6 +191,22 @@ const Painter::Cached& Painter::sprite_texture(int sprite, int frame) {
   evict_to_budget(animation);
   // Eviction never takes the entry just made, so `c` still stands.
   return c;
+}
+
+std::string Painter::sprite_dir(const engine::Sprite& s) const {
+  return assets_dir_ + "/sprites/" + s.name;
+}
+
+bool Painter::ready(const engine::DrawList& list) {
+  bool all = true;
+  for (const engine::DrawCmd& c : list.cmds) {
+    if (c.type != engine::DrawCmd::Type::sprite || c.sprite < 0) continue;
+    if (sprite_cache_.count({c.sprite, c.frame})) continue;
+    const engine::Sprite& s = sprites_.at(c.sprite);
+    // Every one is asked, so that all the missing ones load at once.
+    all = rasteriser_.ready(sprite_dir(s), c.frame, s.frames) && all;
+  }
+  return all;
 }
 
 TTF_Font* Painter::font(int index) {

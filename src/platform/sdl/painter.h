@@ -9,6 +9,7 @@
 
 #include "engine/draw.h"
 #include "engine/sprites.h"
+#include "platform/sdl/rasteriser.h"
 
 namespace platform {
 
@@ -28,7 +29,7 @@ class Painter {
   static constexpr std::size_t kSpriteBudget = 8u << 20;
   static constexpr std::size_t kAnimationBudget = 2u << 20;
   Painter(SDL_Renderer* renderer, const engine::SpriteBook& sprites,
-          std::vector<engine::FontSpec> fonts, std::string assets_dir);
+          std::vector<engine::FontSpec> fonts, std::string assets_dir, Rasteriser& rasteriser);
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
@@ -40,6 +41,10 @@ class Painter {
   // Physical pixels per logical pixel, and where the logical screen starts.
   void set_view(double scale, int offset_x, int offset_y);
   void paint(const engine::DrawList& list);
+  // Whether every sprite frame of `list` can be painted now; those that
+  // cannot start loading. A list painted before it is ready shows its
+  // missing pictures as soft blocks.
+  bool ready(const engine::DrawList& list);
   // Paints only where `list` differs from `before`, the frame still on the
   // target. Only for targets that keep their pixels between presents (SDL's
   // software renderer does; a GPU's back buffer does not).
@@ -63,6 +68,7 @@ class Painter {
   void drop_caches();
 
   SDL_Renderer* renderer_;
+  Rasteriser& rasteriser_;
   const engine::SpriteBook& sprites_;
   std::vector<engine::FontSpec> fonts_;
   std::string assets_dir_;
@@ -78,6 +84,7 @@ class Painter {
     int w = 0, h = 0;    // the texture's size
   };
   const Cached& sprite_texture(int sprite, int frame);
+  std::string sprite_dir(const engine::Sprite& s) const;
   // True when the command is an opaque picture covering the whole screen.
   bool covers_screen(const engine::DrawCmd& c);
   // The logical area a command paints over.

@@ -14,6 +14,7 @@ namespace platform {
 struct ScreenshotRenderer::Impl {
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
+  ImageRasteriser rasteriser;
   std::unique_ptr<Painter> painter;
 };
 
@@ -24,7 +25,7 @@ ScreenshotRenderer::ScreenshotRenderer(const engine::SpriteBook& sprites,
   if (impl_->surface) impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
   if (impl_->renderer)
     impl_->painter = std::make_unique<Painter>(impl_->renderer, sprites, std::move(fonts),
-                                               std::move(assets_dir));
+                                               std::move(assets_dir), impl_->rasteriser);
 }
 
 ScreenshotRenderer::~ScreenshotRenderer() {

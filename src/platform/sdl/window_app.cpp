@@ -455,7 +455,9 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
       {assets_dir, std::nullopt, &metrics});
   // The panel needs the game's pictures, so it comes after loading.
   const std::optional<std::string> fatal = startup_failure(game, saves, assets_dir);
-  window.painter = std::make_unique<Painter>(d.renderer, game.sprites(), game.fonts(), assets_dir);
+  ImageRasteriser rasteriser;
+  window.painter =
+      std::make_unique<Painter>(d.renderer, game.sprites(), game.fonts(), assets_dir, rasteriser);
   window.update_view();
   if (fatal) {
     // The menu's picture under the veil, so the panel looks like the game's

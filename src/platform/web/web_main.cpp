@@ -2,7 +2,6 @@
 // driven by the page's animation frames instead of a blocking loop.
 #ifdef __EMSCRIPTEN__
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <emscripten.h>
 
@@ -22,6 +21,7 @@
 #include "platform/sdl/painter.h"
 #include "platform/sdl/panel.h"
 #include "platform/sdl/ttf_metrics.h"
+#include "platform/web/page_rasteriser.h"
 #include "platform/web/web_storage.h"
 #include "shared/screens.h"
 
@@ -81,7 +81,6 @@ class QueuedMessageBox : public engine::MessageBox {
   std::deque<std::string> queue;
 };
 
-
 struct App {
   App(SDL_Window* w, SDL_Renderer* r)
       : window(w), renderer(r), audio(kAssetsDir), storage(kSaveDir) {}
@@ -97,6 +96,7 @@ struct App {
   std::unique_ptr<flow::Focus> focus;
   platform::GameKeys keys;
   platform::TtfMetrics metrics{kAssetsDir};
+  platform::PageRasteriser rasteriser;
   std::unique_ptr<platform::Painter> painter;
 
   platform::Letterbox view;
@@ -107,7 +107,8 @@ struct App {
   std::vector<engine::Tap> pending;  // taps waiting for the next frame
   double next = 0;                   // when the next game frame is due
   std::uint64_t frames = 0;
-  bool ended = false;  // the player left the game: the loop never runs again
+  bool presented = false;  // a game frame has been shown
+  bool ended = false;      // the player left the game: the loop never runs again
 
   void update_view() {
     view.fit(window, renderer);
@@ -117,7 +118,10 @@ struct App {
   void present(const engine::DrawList& list) {
     painter->paint(list);
     SDL_RenderPresent(renderer);
-    EM_ASM({ Module.tuvisPresented(); });
+    presented = true;
+    const engine::World& w = game->world();
+    EM_ASM({ Module.tuvisPresented($0, UTF8ToString($1)); }, static_cast<double>(w.frames_run()),
+           w.current_screen_name().c_str());
   }
 
   // The game's own panel over the frame that was showing when it opened.
@@ -186,6 +190,21 @@ struct App {
       pending.insert(pending.end(), keyed.begin(), keyed.end());
     }
 
+    // Until its first frame shows, the game waits for that frame's art: the
+    // menu opens in front of the player, not behind the loading.
+    if (!presented && frames > 0) {
+      next = now;
+      if (painter->ready(game->world().last_draw())) {
+        shown = game->world().last_draw();
+        present(shown);
+        dirty = false;
+      }
+      return;
+    }
+    // The tests stop the game at a frame of their choosing, to compare it
+    // with the same frame of the desktop game.
+    const double hold_at = EM_ASM_DOUBLE({ return Module.tuvisHoldAt(); });
+    if (hold_at > 0 && double(game->world().frames_run()) >= hold_at) next = now + kFrameMs;
     for (int n = 0; n < kMaxStepsPerTick && now >= next; ++n) {
       ++frames;
       next += kFrameMs;
@@ -200,8 +219,11 @@ struct App {
       }
     }
     if (now - next > kFarBehindMs) next = now;
-    // A frame that looks like the last one shown is not painted again.
-    if (dirty || !(game->world().last_draw() == shown)) {
+    // A frame that looks like the last one shown is not painted again, and
+    // one whose art has not loaded yet is not shown at all: the canvas
+    // keeps the last frame until it is ready, while the game goes on.
+    if ((dirty || !(game->world().last_draw() == shown)) &&
+        painter->ready(game->world().last_draw())) {
       shown = game->world().last_draw();
       present(shown);
       dirty = false;
@@ -306,8 +328,8 @@ int main() {
           app->power),
       game::Game::Options{kAssetsDir, std::nullopt, &app->metrics});
   if (auto err = app->game->load()) return start_failed(*err);
-  app->painter = std::make_unique<platform::Painter>(renderer, app->game->sprites(),
-                                                     app->game->fonts(), kAssetsDir);
+  app->painter = std::make_unique<platform::Painter>(
+      renderer, app->game->sprites(), app->game->fonts(), kAssetsDir, app->rasteriser);
   app->update_view();
   const int banner_sprite = app->game->sprites().id("spr_banner");
   app->focus = std::make_unique<flow::Focus>(app->game->world());

@@ -1,0 +1,22 @@
+#include "platform/web/page_rasteriser.h"
+
+#include <emscripten.h>
+
+namespace platform {
+
+bool PageRasteriser::ready(const std::string& dir, int frame, int frames) {
+  return EM_ASM_INT({ return Module.tuvisArtReady(UTF8ToString($0), $1, $2); }, dir.c_str(), frame,
+                    frames) != 0;
+}
+
+SDL_Surface* PageRasteriser::draw(const std::string& file, int w, int h) {
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surf) return nullptr;
+  const int drawn = EM_ASM_INT({ return Module.tuvisDrawArt(UTF8ToString($0), $1, $2, $3, $4); },
+                               file.c_str(), w, h, surf->pixels, surf->pitch);
+  if (drawn) return surf;
+  SDL_FreeSurface(surf);
+  return nullptr;
+}
+
+}  // namespace platform
