@@ -36,7 +36,6 @@ target_link_options(tuvis PRIVATE
   -sEXPORTED_RUNTIME_METHODS=FS
   # SDL's audio calls these from its inline JS (a file: CMake mangles '$').
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/sdl-js-functions.txt
-  -lidbfs.js
   --shell-file ${web}/shell.html
   "SHELL:--pre-js ${web}/pre.js"
   "SHELL:--pre-js ${web}/page.js")

@@ -228,8 +228,7 @@
   // that may write them).
   Module.preRun = [].concat(Module.preRun || [], function () {
     addRunDependency('tuvis-start');
-    FS.mkdir('/save');
-    FS.mount(IDBFS, {}, '/save');
+    FS.mkdir('/save');  // filled from IndexedDB by tuvisLoadSaves
     Promise.all([holding, assets]).then(function (got) {
       unpack(got[1]);
       tuvis.artLoaded = true;

@@ -43,11 +43,109 @@ function tuvisSavesTurn(work) {
   });
 }
 
-// Mounts /save on IndexedDB and reads it; page.js calls this once this tab
-// holds the game.
+// The save directory on IndexedDB, in the records emscripten's IDBFS keeps
+// (database "/save", store FILE_DATA, one record a path), so the saves of
+// earlier builds read as they are. The reads and writes are our own: the
+// library's lose the browser's errors, and a write the browser aborts (no
+// room left, say) never finished and never said so, holding every later
+// save and the other tabs' turn.
+var tuvisStore = {name: '/save', version: 21, files: 'FILE_DATA', db: null};
+
+function tuvisOpenStore() {
+  return new Promise(function (resolve, reject) {
+    if (tuvisStore.db) return resolve(tuvisStore.db);
+    var req = indexedDB.open(tuvisStore.name, tuvisStore.version);  // throws where site data is blocked
+    req.onupgradeneeded = function () {
+      var files = req.result.objectStoreNames.contains(tuvisStore.files)
+        ? req.transaction.objectStore(tuvisStore.files) : req.result.createObjectStore(tuvisStore.files);
+      if (!files.indexNames.contains('timestamp')) files.createIndex('timestamp', 'timestamp', {unique: false});
+    };
+    req.onsuccess = function () {
+      var db = req.result;
+      // A newer build asking for the database gets it; ours opens it again.
+      db.onversionchange = function () { db.close(); tuvisStore.db = null; };
+      tuvisStore.db = db;
+      resolve(db);
+    };
+    req.onerror = function () { reject(req.error || new Error('the saves cannot be opened')); };
+  });
+}
+
+// One transaction on the files: settles when the browser has committed it,
+// or with its error when it failed or was aborted.
+function tuvisFiles(mode, work) {
+  return tuvisOpenStore().then(function (db) {
+    return new Promise(function (resolve, reject) {
+      var tx = db.transaction([tuvisStore.files], mode);
+      tx.oncomplete = function () { resolve(); };
+      tx.onerror = function (e) { reject(tx.error || (e.target && e.target.error) || new Error('a save failed')); };
+      tx.onabort = function () { reject(tx.error || new Error('a save was abandoned')); };
+      work(tx.objectStore(tuvisStore.files));
+    });
+  });
+}
+
+function tuvisReadStore() {
+  var records = [];
+  return tuvisFiles('readonly', function (files) {
+    files.openCursor().onsuccess = function (e) {
+      var cursor = e.target.result;
+      if (!cursor) return;
+      records.push([String(cursor.primaryKey), cursor.value]);
+      cursor.continue();
+    };
+  }).then(function () {
+    // Folders before the files in them; nothing outside the save folder.
+    records.sort(function (a, b) { return a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0; });
+    records.forEach(function (r) {
+      var path = r[0], entry = r[1];
+      if (path.indexOf(tuvisStore.name + '/') !== 0 || path.split('/').indexOf('..') >= 0) return;
+      if (FS.isDir(entry.mode)) {
+        try { FS.mkdir(path, entry.mode); } catch (e) {}  // there already
+      } else if (FS.isFile(entry.mode)) {
+        FS.writeFile(path, entry.contents);
+        FS.chmod(path, entry.mode);
+        FS.utime(path, entry.timestamp, entry.timestamp);
+      }
+    });
+  });
+}
+
+function tuvisWriteStore() {
+  var local = {};
+  (function walk(dir) {
+    FS.readdir(dir).forEach(function (name) {
+      if (name === '.' || name === '..') return;
+      var path = dir + '/' + name, st = FS.stat(path);
+      local[path] = FS.isDir(st.mode) ? {timestamp: st.mtime, mode: st.mode}
+        : {timestamp: st.mtime, mode: st.mode, contents: FS.readFile(path)};
+      if (FS.isDir(st.mode)) walk(path);
+    });
+  })(tuvisStore.name);
+  return tuvisFiles('readwrite', function (files) {
+    Object.keys(local).forEach(function (path) { files.put(local[path], path); });
+    files.openKeyCursor().onsuccess = function (e) {
+      var cursor = e.target.result;
+      if (!cursor) return;
+      if (!local.hasOwnProperty(cursor.primaryKey)) files.delete(cursor.primaryKey);
+      cursor.continue();
+    };
+  });
+}
+
+// An error, or null: the shape the callers and tests expect.
+function tuvisSettled(promise) {
+  return promise.then(function () { return null; }, function (err) { return err || new Error('failed'); });
+}
+
+// Reads the saves into /save; page.js calls this once this tab holds the game.
 Module.tuvisLoadSaves = function () {
   Module.tuvisMark('files');
-  return tuvisSavesTurn(function (done) { FS.syncfs(true, done); }).then(function (err) {
+  return tuvisSavesTurn(function (done) {
+    var read;
+    try { read = tuvisReadStore(); } catch (e) { read = Promise.reject(e); }
+    tuvisSettled(read).then(done);
+  }).then(function (err) {
     Module.tuvisMark('saves');
     tuvis.savesLoaded = !err;
     if (err) Module.tuvisSavesUnkept(err);
@@ -67,7 +165,9 @@ Module.tuvisFlushSaves = function () {
   tuvisFlush.busy = true;
   tuvisSavesTurn(function (done) {
     if (!tuvis.holdsGame) return done(null);
-    FS.syncfs(false, done);
+    var write;
+    try { write = tuvisWriteStore(); } catch (e) { write = Promise.reject(e); }
+    tuvisSettled(write).then(done);
   }).then(function (err) {
     tuvisFlush.busy = false;
     if (err) {

@@ -217,15 +217,34 @@ describe('the page around the game', () => {
           configurable: true, get() { throw new DOMException('The user denied permission.', 'SecurityError'); }});
       });
     }, async () => {}],
+    // As when the disk is full: the browser aborts the write.
     ['a save cannot be written', async () => {}, async (page) => {
       await page.evaluate(() => {
-        window.Module.FS.syncfs = (populate, done) => setTimeout(() => done(new Error('QuotaExceededError')));
+        const put = IDBObjectStore.prototype.put;
+        window.restorePut = () => { IDBObjectStore.prototype.put = put; };
+        IDBObjectStore.prototype.put = function (...args) {
+          const req = put.apply(this, args);
+          this.transaction.abort();
+          return req;
+        };
         window.Module.FS.writeFile('/save/hilvl.xyz', '1');
         window.Module.tuvisFlushSaves();
       });
+    }, async (page) => {
+      // The failed save holds nothing up: once the browser takes writes
+      // again, the next save lands.
+      const d = driver(page);
+      await until(d, () => !window.tuvis.flushing(), null, {what: 'the failed flush to end'});
+      const before = await page.evaluate(() => window.tuvis.flushes);
+      await page.evaluate(() => {
+        window.restorePut();
+        window.Module.FS.writeFile('/save/hilvl.xyz', '2');
+        window.Module.tuvisFlushSaves();
+      });
+      await until(d, (n) => window.tuvis.flushes > n && !window.tuvis.flushing(), before, {what: 'the next save'});
     }],
   ];
-  for (const [name, setUp, act] of unkept) {
+  for (const [name, setUp, act, afterwards = async () => {}] of unkept) {
     test(`a notice when saves cannot be kept: ${name}`, async () => {
       const context = await browser.newContext(phone);
       await setUp(context);
@@ -242,9 +261,35 @@ describe('the page around the game', () => {
       await page.screenshot({path: shots + 'unsaved.png'});
       await page.click('#unsaved-button');
       assert.equal(await shown(page, 'unsaved'), false);
+      await afterwards(page);
       await context.close();
     });
   }
+
+  // Saves written by earlier builds (emscripten's IDBFS records) still load.
+  test('the saves of an earlier build are read', async () => {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    const d = driver(page);
+    // Written on the game's origin before the game starts.
+    await d.goto(server.url + 'manifest.webmanifest');
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const req = indexedDB.open('/save', 21);
+      req.onupgradeneeded = () => req.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+      req.onerror = () => reject(req.error);
+      req.onsuccess = () => {
+        const tx = req.result.transaction(['FILE_DATA'], 'readwrite');
+        tx.objectStore('FILE_DATA').put(
+          {timestamp: new Date(), mode: 0o100666, contents: new TextEncoder().encode('12')}, '/save/hilvl.xyz');
+        tx.oncomplete = () => { req.result.close(); resolve(); };
+        tx.onerror = () => reject(tx.error);
+      };
+    }));
+    await d.goto(server.url);
+    await waitForGame(d);
+    assert.equal(await readSave(d, 'hilvl.xyz'), '12');
+    await context.close();
+  });
 
   // Web Locks, and the BroadcastChannel for browsers without them.
   for (const locks of [true, false]) {
