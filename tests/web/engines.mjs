@@ -30,7 +30,7 @@ async function chromiumEngine() {
 // An X display of its own (Xvfb picks a free number and tells it on fd 3),
 // or the one already set.
 async function display() {
-  if (process.env.DISPLAY) return {name: process.env.DISPLAY, close: () => {}};
+  if (process.env.DISPLAY) return {name: process.env.DISPLAY, close: async () => {}};
   const x = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
     {stdio: ['ignore', 'ignore', 'pipe', 'pipe']});
   let log = '';
@@ -43,7 +43,10 @@ async function display() {
     });
     x.on('exit', (code) => reject(new Error(`Xvfb stopped (${code}): ${log}`)));
   });
-  return {name: `:${number}`, close: () => x.kill()};
+  return {name: `:${number}`, close: () => new Promise((done) => {
+    x.once('exit', done);
+    x.kill();
+  })};
 }
 
 async function firefoxEngine() {
@@ -74,7 +77,7 @@ async function firefoxEngine() {
     screenshot: (path) => page.screenshot({path}),
     close: async () => {
       await browser.close();
-      screen.close();
+      await screen.close();
       rmSync(profile, {recursive: true, force: true});
     },
   };
