@@ -143,6 +143,7 @@ Focus::Stop Focus::resolve() {
     entry_ = world_.screen_entries();
     target_.reset();
     before_dialog_.reset();
+    last_step_.reset();
     in_dialog_ = false;
     last_c_ = 0;
     last_r_ = board::kRows - 1;
@@ -165,6 +166,18 @@ Focus::Stop Focus::resolve() {
 }
 
 void Focus::move(int dx, int dy, const Layout& l, const Stop& from) {
+  const Target here = target_of(from);
+  if (last_step_ && last_step_->to == here && last_step_->dx == -dx && last_step_->dy == -dy &&
+      valid(last_step_->from, l)) {
+    target_ = last_step_->from;
+    last_step_ = Step{here, *target_, dx, dy};
+    return;
+  }
+  go(dx, dy, l, from);
+  if (target_ && !(*target_ == here)) last_step_ = Step{here, *target_, dx, dy};
+}
+
+void Focus::go(int dx, int dy, const Layout& l, const Stop& from) {
   if (from.cell) {
     const int c = from.c + dx, r = from.r + dy;
     if (c >= 0 && c < board::kColumns && r >= 0 && r < board::kRows) {

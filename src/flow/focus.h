@@ -78,7 +78,10 @@ class Focus {
   Stop resolve();
   std::optional<Target> default_target(const Layout& l) const;
   bool valid(const Target& t, const Layout& l) const;
+  // An arrow: back along the last step when it is its opposite, else go().
   void move(int dx, int dy, const Layout& l, const Stop& from);
+  // The nearest stop that way.
+  void go(int dx, int dy, const Layout& l, const Stop& from);
   void step_through(int dir, const Layout& l);
   static Stop cell_stop(int c, int r);
   static Target target_of(const Stop& s);
@@ -91,6 +94,13 @@ class Focus {
   std::optional<Target> before_dialog_;  // where the focus goes back to
   bool in_dialog_ = false;
   int last_c_ = 0, last_r_ = 10;  // the board's stop on Tab
+  // The last arrow's step, so that the opposite arrow goes back where it
+  // came from even where the nearest stop that way is another one.
+  struct Step {
+    Target from, to;
+    int dx = 0, dy = 0;
+  };
+  std::optional<Step> last_step_;
   std::vector<engine::DrawCmd> drawn_;  // the ring as last drawn
 };
 

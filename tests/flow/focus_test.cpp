@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "solve/search.h"
 #include "support/levels.h"
@@ -212,9 +213,54 @@ TEST(Keys, BoardEdgesLeadToTheLevelsButtons) {
   s.run("key Down");
   EXPECT_EQ(focus(s).kind, "restartlevel");
   s.run("key Up");
+  EXPECT_EQ(focus(s).x, 40) << "back to the cell it came down from";
+  // Reached another way, Up from the button is the cell straight above it.
+  s.run("key Tab");
+  ASSERT_EQ(focus(s).kind, "restartlevel");
+  s.run("key Up");
   const Where at = focus(s);
   EXPECT_EQ(at.y, 690);
   EXPECT_GE(at.x, 340);
+}
+
+// An arrow and then its opposite come back to where they started, from
+// every stop of every screen the keys can reach.
+TEST(Keys, EveryArrowIsUndoneByItsOpposite) {
+  const char* kScreens[] = {"room_menu", "room_levelselect", "room_game_level_5",
+                            "room_fact", "room_game_highscore", "room_achievements"};
+  const struct {
+    const char *key, *back;
+  } kArrows[] = {{"Up", "Down"}, {"Down", "Up"}, {"Left", "Right"}, {"Right", "Left"}};
+  for (const char* screen : kScreens) {
+    Sim s;
+    s.run(std::string("goto ") + screen + "\nframes 60\nkey Tab");  // shows the ring
+    // Tab visits every stop once (the board counts as one).
+    std::vector<Where> stops;
+    for (int i = 0; i < 20; ++i) {
+      const Where at = focus(s);
+      if (!stops.empty() && at.x == stops.front().x && at.y == stops.front().y) break;
+      stops.push_back(at);
+      s.run("key Tab");
+    }
+    ASSERT_GE(stops.size(), 1u) << screen;
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+      for (const auto& arrow : kArrows) {
+        // To stop i the same way each time: the screen afresh, then Tab.
+        s.run(std::string("goto ") + screen + "\nframes 60\nkey Tab");
+        for (std::size_t k = 0; k < i; ++k) s.run("key Tab");
+        const Where from = focus(s);
+        s.run(std::string("key ") + arrow.key);
+        const Where to = focus(s);
+        if (to.x == from.x && to.y == from.y) continue;  // nothing that way
+        s.run(std::string("key ") + arrow.back);
+        const Where back = focus(s);
+        EXPECT_TRUE(back.x == from.x && back.y == from.y)
+            << screen << ": " << arrow.key << " from " << from.kind << " (" << from.x << ","
+            << from.y << ") to " << to.kind << ", then " << arrow.back << " lands on "
+            << back.kind << " (" << back.x << "," << back.y << ")";
+      }
+    }
+  }
 }
 
 // An arrow goes to the button straight that way before one that lies aside
