@@ -361,11 +361,15 @@
   tuvis.onFirstFrame = function () {
     if (firstFrame) firstFrame();
     // The rest of the art, the music and the worker after the frame, so
-    // they never hold it back; one after the other, the art first (a tap
-    // on Play needs it), and the worker last, so that it finds every file
-    // in the browser's cache instead of loading it a second time.
+    // they never hold it back: the art first (a tap on Play needs it), then
+    // the music and the worker. The worker asks the browser's cache for
+    // what it keeps; what the page is still loading, it gets when that is
+    // done, not a second time.
     setTimeout(function () {
-      fetchArt(0).then(fetchMusic).then(function () { return assets; }).then(registerWorker, noop);
+      fetchArt(0).then(function () {
+        fetchMusic();
+        if (assets) assets.then(registerWorker, noop);
+      });
     }, 0);
   };
 })();
