@@ -3,17 +3,22 @@
 # SDL2 and its libraries come from tools/web/build-deps.
 
 # The libraries are built static only; give them their usual names.
-foreach(lib SDL2_image SDL2_ttf SDL2_mixer)
+foreach(lib SDL2_ttf SDL2_mixer)
   if(NOT TARGET ${lib}::${lib} AND TARGET ${lib}::${lib}-static)
     add_library(${lib}::${lib} ALIAS ${lib}::${lib}-static)
   endif()
 endforeach()
 
-# On a phone every byte is download time: every layer is built for size.
-# (The painter at -O2 drew the first frame no sooner.)
+# On a phone every byte is download time: every layer is built for size
+# (the painter at -O2 drew the first frame no sooner) and optimised as one
+# at the link. The game asks no type of its objects at run time, and the
+# page catches no exception (emscripten's default): without RTTI and
+# exceptions, the names of every entity kind's factory and the unwinding
+# stay out of the wasm.
+set(tuvis_web_size -Oz -fno-rtti -fno-exceptions -flto)
 foreach(layer tuvis_engine tuvis_rules tuvis_game tuvis_platform_common tuvis_sdl tuvis_web)
   if(TARGET ${layer})
-    target_compile_options(${layer} PRIVATE -Oz)
+    target_compile_options(${layer} PRIVATE ${tuvis_web_size})
   endif()
 endforeach()
 
@@ -21,13 +26,13 @@ set(TUVIS_SITE ${PROJECT_BINARY_DIR}/site)
 set(TUVIS_PAGE ${PROJECT_BINARY_DIR}/page)  # what the linker writes
 set(web ${PROJECT_SOURCE_DIR}/web)
 add_executable(tuvis ${PROJECT_SOURCE_DIR}/src/platform/web/web_main.cpp)
-target_compile_options(tuvis PRIVATE -Oz)
+target_compile_options(tuvis PRIVATE ${tuvis_web_size})
 set_target_properties(tuvis PROPERTIES OUTPUT_NAME index SUFFIX .html
   RUNTIME_OUTPUT_DIRECTORY ${TUVIS_PAGE})
 target_link_libraries(tuvis PRIVATE tuvis_web tuvis_warnings)
 target_compile_definitions(tuvis PRIVATE TUVIS_VERSION="${PROJECT_VERSION}")
 target_link_options(tuvis PRIVATE
-  -Oz
+  -Oz -flto
   -sENVIRONMENT=web
   -sMALLOC=emmalloc
   -sALLOW_MEMORY_GROWTH=1

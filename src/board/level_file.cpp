@@ -1,8 +1,9 @@
 #include "board/level_file.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <optional>
 
 #include "shared/cells.h"
@@ -242,17 +243,19 @@ LevelResult parse_level(std::string_view text, std::string_view file_name, int e
 
 LevelResult load_level_file(const std::string& path, int expected_number,
                             const std::function<bool(std::string_view)>& known_kind) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     return LevelError{path, 0, 0, "missing level file"};
   }
-  std::ifstream in(path, std::ios::binary);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) return LevelError{path, 0, 0, "cannot open level file"};
   // Read one byte past the limit so that an oversized file is told apart.
   std::string text(kMaxLevelFileBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return LevelError{path, 0, 0, "cannot read level file"};
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  const std::size_t got = std::fread(text.data(), 1, text.size(), in);
+  const bool bad = std::ferror(in) != 0;
+  std::fclose(in);
+  if (bad) return LevelError{path, 0, 0, "cannot read level file"};
+  text.resize(got);
   return parse_level(text, path, expected_number, known_kind);
 }
 

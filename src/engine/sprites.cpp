@@ -1,9 +1,44 @@
 #include "engine/sprites.h"
 
+#include <algorithm>
 #include <charconv>
-#include <sstream>
+#include <string_view>
 
 namespace engine {
+
+namespace {
+
+// Reads the line's fields one after another as a stream would: a word up
+// to the next blank, or a decimal number that ends where its digits end.
+class Fields {
+ public:
+  explicit Fields(std::string_view line) : rest_(line) {}
+  bool word(std::string& out) {
+    skip_blanks();
+    const std::size_t n = std::min(rest_.find_first_of(kBlanks), rest_.size());
+    if (n == 0) return false;
+    out = std::string(rest_.substr(0, n));
+    rest_.remove_prefix(n);
+    return true;
+  }
+  bool number(int& out) {
+    skip_blanks();
+    const char* first = rest_.data();
+    const char* last = first + rest_.size();
+    if (first != last && *first == '+' && last - first > 1 && first[1] >= '0' && first[1] <= '9') ++first;
+    const auto [end, ec] = std::from_chars(first, last, out);
+    if (ec != std::errc()) return false;
+    rest_.remove_prefix(static_cast<std::size_t>(end - rest_.data()));
+    return true;
+  }
+
+ private:
+  static constexpr std::string_view kBlanks = " \t\v\f\r";
+  void skip_blanks() { rest_.remove_prefix(std::min(rest_.find_first_not_of(kBlanks), rest_.size())); }
+  std::string_view rest_;
+};
+
+}  // namespace
 
 std::optional<std::string> SpriteBook::parse(std::string_view text, std::string_view file_name) {
   sprites_.clear();
@@ -21,9 +56,10 @@ std::optional<std::string> SpriteBook::parse(std::string_view text, std::string_
       if (end == text.size()) break;
       continue;
     }
-    std::istringstream in{std::string(line)};
+    Fields in(line);
     Sprite s;
-    if (!(in >> s.name >> s.frames >> s.width >> s.height >> s.origin_x >> s.origin_y) ||
+    if (!(in.word(s.name) && in.number(s.frames) && in.number(s.width) && in.number(s.height) &&
+          in.number(s.origin_x) && in.number(s.origin_y)) ||
         s.frames < 1 || s.width < 1 || s.height < 1) {
       return std::string(file_name) + ":" + std::to_string(line_no) + ":" +
              std::to_string(first + 1) + ": expected 'name frames width height origin_x origin_y'";

@@ -1,6 +1,6 @@
 // The three engines a phone runs, each as a driver for play.mjs:
 //   Chromium  Debian's chromium through playwright-core (CDP)
-//   Firefox   Debian's firefox-esr, headless, through puppeteer-core (WebDriver BiDi)
+//   Firefox   Debian's firefox-esr through puppeteer-core (WebDriver BiDi), under Xvfb
 //   WebKit    WebKitGTK's MiniBrowser through WebKitWebDriver (WebDriver), under Xvfb
 // Each opens a fresh profile on a phone-sized page; close() removes it.
 import {spawn} from 'node:child_process';
@@ -27,13 +27,39 @@ async function chromiumEngine() {
   };
 }
 
+// An X display of its own (Xvfb picks a free number and tells it on fd 3),
+// or the one already set.
+async function display() {
+  if (process.env.DISPLAY) return {name: process.env.DISPLAY, close: async () => {}};
+  const x = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+    {stdio: ['ignore', 'ignore', 'pipe', 'pipe']});
+  let log = '';
+  x.stderr.on('data', (b) => { log += b; });
+  const number = await new Promise((resolve, reject) => {
+    let got = '';
+    x.stdio[3].on('data', (b) => {
+      got += b;
+      if (got.includes('\n')) resolve(got.trim());
+    });
+    x.on('exit', (code) => reject(new Error(`Xvfb stopped (${code}): ${log}`)));
+  });
+  return {name: `:${number}`, close: () => new Promise((done) => {
+    x.once('exit', done);
+    x.kill();
+  })};
+}
+
 async function firefoxEngine() {
   const {default: puppeteer} = await import('puppeteer-core');
   const profile = mkdtempSync(join(tmpdir(), 'tuvis-firefox-'));
+  // Headless Firefox has no WebGL without a GPU; on a display it draws
+  // with Mesa's, as a player's Firefox draws with theirs.
+  const screen = await display();
   const browser = await puppeteer.launch({
     browser: 'firefox',
     executablePath: process.env.TUVIS_FIREFOX || '/usr/bin/firefox-esr',
-    headless: true,
+    headless: false,
+    env: {...process.env, DISPLAY: screen.name},
     userDataDir: profile,
     extraPrefsFirefox: {
       // The test taps like a player; no sound device is needed for it.
@@ -51,6 +77,7 @@ async function firefoxEngine() {
     screenshot: (path) => page.screenshot({path}),
     close: async () => {
       await browser.close();
+      await screen.close();
       rmSync(profile, {recursive: true, force: true});
     },
   };

@@ -97,6 +97,25 @@ describe('the page around the game', () => {
     await context.close();
   });
 
+  test('a browser without WebGL is told in the page why the game cannot start', async () => {
+    const context = await browser.newContext({...phone, serviceWorkers: 'block'});
+    await context.addInitScript(() => {
+      const real = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+        return /webgl/.test(type) ? null : real.call(this, type, ...rest);
+      };
+    });
+    const page = await context.newPage();
+    await page.goto(server.url);
+    const d = driver(page);
+    await until(d, () => window.tuvis.failed, null, {what: 'the start to fail'});
+    assert.equal(await shown(page, 'note'), true);
+    assert.match(await page.textContent('#note-text'), /^The game could not start: this browser cannot draw it \(WebGL/);
+    assert.equal(await page.textContent('#note-button'), 'Try again');
+    assert.equal(await page.evaluate(() => window.tuvis.presents), 0);
+    await context.close();
+  });
+
   // The worker of build one in control, build two deployed behind it.
   async function deployWhilePlaying(own, page, d, second) {
     await d.goto(own.url);

@@ -330,9 +330,15 @@ int main() {
                        static_cast<int>(kLogicalW), static_cast<int>(kLogicalH),
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) return start_failed(std::string("cannot open a canvas: ") + SDL_GetError());
+  // The page draws with WebGL only (its SDL has no software renderer): a
+  // browser without it is told so, in words a player can act on.
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer) return start_failed(std::string("cannot draw: ") + SDL_GetError());
+  if (!renderer) {
+    std::fprintf(stderr, "tuvis: no WebGL renderer: %s\n", SDL_GetError());
+    return start_failed(
+        "this browser cannot draw it (WebGL is off or missing). Turn on hardware acceleration in "
+        "its settings, or try another browser.");
+  }
 
   // Lives as long as the page.
   auto* app = new App(window, renderer);
