@@ -51,7 +51,8 @@ set_property(TARGET tuvis APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${web}/
 # The assets, packed for the page by tools/web/pack-assets (the desktop
 # game keeps the files as they are).
 file(GLOB_RECURSE TUVIS_ASSET_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
-set(packs ${TUVIS_SITE}/assets.pack ${TUVIS_SITE}/assets.pack.gz ${TUVIS_SITE}/music.pack
+set(packs ${TUVIS_SITE}/assets.pack ${TUVIS_SITE}/assets.pack.gz ${TUVIS_SITE}/art.pack
+  ${TUVIS_SITE}/art.pack.gz ${TUVIS_SITE}/music.pack
   ${TUVIS_SITE}/icons/tuvis-maskable-512.png)
 add_custom_command(OUTPUT ${packs}
   COMMAND ${PROJECT_SOURCE_DIR}/tools/web/pack-assets ${PROJECT_SOURCE_DIR}/assets ${TUVIS_SITE}

@@ -60,7 +60,10 @@
         });
       }
       return body.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
-    }).then(function (out) { receive(out.instance, out.module); }, failed);
+    }).then(function (out) {
+      tuvis.wasmReady = true;
+      receive(out.instance, out.module);
+    }, failed);
     return {};
   };
 
@@ -73,26 +76,47 @@
       return new Response(new Blob([buf]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
     });
   }
-  // b"TUVP", the length of a JSON list of [path, size], the list, the files.
-  function unpack(buf) {
+  // b"TUVP", the length of a JSON list of [path, size], the list, the
+  // files: [[path, bytes]].
+  function packFiles(buf) {
     var bytes = new Uint8Array(buf);
     if (String.fromCharCode(bytes[0], bytes[1], bytes[2], bytes[3]) !== 'TUVP') throw new Error('not a pack');
     var n = new DataView(buf).getUint32(4, true);
     var list = JSON.parse(new TextDecoder().decode(bytes.subarray(8, 8 + n)));
     var at = 8 + n;
-    list.forEach(function (entry) {
-      var path = entry[0];
-      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
-      FS.writeFile(path, bytes.subarray(at, at + entry[1]));
+    return list.map(function (entry) {
       at += entry[1];
+      return [entry[0], bytes.subarray(at - entry[1], at)];
+    });
+  }
+  function unpack(buf) {
+    packFiles(buf).forEach(function (file) {
+      var path = file[0];
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, file[1]);
     });
   }
   var assets = window.tuvisUnzips ? fetchPack('assets.pack.gz', true) : fetchPack('assets.pack', false);
   assets.catch(noop);  // reported where it is used
 
+  // The art of every screen but the menu, once the game shows. Until it is
+  // in place a frame that needs it waits (the painter asks pre.js), so a
+  // fetch that fails is tried again, ever less often.
+  function fetchArt(tries) {
+    var name = window.tuvisUnzips ? 'art.pack.gz' : 'art.pack';
+    return fetchPack(name, window.tuvisUnzips).then(function (buf) {
+      unpack(buf);
+      tuvis.artLoaded = true;
+    }, function (err) {
+      console.error('tuvis: the art did not load:', err);
+      return new Promise(function (later) { setTimeout(later, Math.min(8000, 1000 << tries)); })
+        .then(function () { return fetchArt(tries + 1); });
+    });
+  }
+
   // The music, once the game shows.
   function fetchMusic() {
-    fetchPack('music.pack', false).then(function (buf) {
+    return fetchPack('music.pack', false).then(function (buf) {
       unpack(buf);
       tuvis.musicLoaded = true;
       Module['_tuvis_music_arrived']();
@@ -226,12 +250,16 @@
   // The game starts once this tab holds it, its assets are in place and
   // its saves are read (in that order: the saves are read only by the tab
   // that may write them).
+  // On a slow link the pack is here long before the game: its pictures
+  // (the menu's) get ready meanwhile.
+  Promise.all([holding, assets]).then(function (got) {
+    if (!tuvis.wasmReady) Module.tuvisArtPreload(packFiles(got[1]));
+  }).catch(noop);  // reported below
   Module.preRun = [].concat(Module.preRun || [], function () {
     addRunDependency('tuvis-start');
     FS.mkdir('/save');  // filled from IndexedDB by tuvisLoadSaves
     Promise.all([holding, assets]).then(function (got) {
       unpack(got[1]);
-      tuvis.artLoaded = true;
       return Module.tuvisLoadSaves();
     }).then(function () { removeRunDependency('tuvis-start'); }, failed);
   });
@@ -332,11 +360,16 @@
   var firstFrame = tuvis.onFirstFrame;
   tuvis.onFirstFrame = function () {
     if (firstFrame) firstFrame();
-    // Music and the worker after the frame, so they never hold it back.
-    // music.pack has its own share of the bar no more.
+    // The rest of the art, the music and the worker after the frame, so
+    // they never hold it back: the art first (a tap on Play needs it), then
+    // the music and the worker. The worker asks the browser's cache for
+    // what it keeps; what the page is still loading, it gets when that is
+    // done, not a second time.
     setTimeout(function () {
-      fetchMusic();
-      if (assets) assets.then(registerWorker, noop);
+      fetchArt(0).then(function () {
+        fetchMusic();
+        if (assets) assets.then(registerWorker, noop);
+      });
     }, 0);
   };
 })();

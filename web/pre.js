@@ -309,9 +309,10 @@ function tuvisArtPump() {
   }
 }
 function tuvisArtLoad(entry) {
-  var bytes;
+  var bytes = entry.bytes;
+  entry.bytes = null;
   try {
-    bytes = FS.readFile(entry.path);
+    if (!bytes) bytes = FS.readFile(entry.path);
   } catch (e) {
     entry.state = 'broken';
     return;
@@ -358,6 +359,19 @@ Module.tuvisArtReady = function (dir, frame, frames) {
   if (!entry) return tuvis.artLoaded ? 1 : 0;
   return entry.state === 'ready' || entry.state === 'broken' ? 1 : 0;
 };
+// The pictures of a pack ([[path, bytes]]) loaded ahead of the game's
+// asking, the first frame of each sprite first.
+Module.tuvisArtPreload = function (files) {
+  files.forEach(function (file) {
+    if (!/^\/assets\/sprites\/.*\.svg$/.test(file[0]) || tuvisArt.images[file[0]]) return;
+    var entry = tuvisArt.images[file[0]] = {path: file[0], state: 'queued', img: null, urgent: false, bytes: file[1]};
+    var first = /\/0\.svg$/.test(file[0]);
+    (first ? tuvisArt.urgent : tuvisArt.later).push(entry);
+    entry.urgent = first;
+    entry.queued = true;
+  });
+  tuvisArtPump();
+};
 Module.tuvisDrawArt = function (path, w, h, pixels, pitch) {
   var entry = tuvisArt.images[path];
   if (!entry || entry.state !== 'ready') {
@@ -390,6 +404,13 @@ Module.tuvisDrawArt = function (path, w, h, pixels, pitch) {
     for (var y = 0; y < h; ++y) HEAPU8.set(rgba.subarray(y * w * 4, (y + 1) * w * 4), pixels + y * pitch);
   }
   return 1;
+};
+
+// A frame waits for its art: the page says so if the wait is a long one.
+tuvis.artWaiting = false;
+Module.tuvisArtWait = function (on) {
+  tuvis.artWaiting = !!on;
+  if (tuvis.onArtWait) tuvis.onArtWait(!!on);
 };
 
 // For the tests: the game stops stepping at this frame (0: never).

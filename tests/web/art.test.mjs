@@ -9,7 +9,8 @@ import {fileURLToPath} from 'node:url';
 import {gzipSync} from 'node:zlib';
 import {serve} from './serve.mjs';
 import {driver, launch} from './browser.mjs';
-import {until, waitForGame} from './play.mjs';
+import {FACT_CONTINUE, FACT_UNLOCK_FRAMES, PLAY, inspect, tap, until, waitForGame, waitForKind, waitForScreen,
+  waitFrames} from './play.mjs';
 
 const site = process.env.TUVIS_WEB_SITE || fileURLToPath(new URL('../../build/web/site', import.meta.url));
 const golden = (name) => fileURLToPath(new URL(`../golden/${name}.png`, import.meta.url));
@@ -74,7 +75,7 @@ async function difference(page, a, b, diffPath) {
 }
 
 // The menu's frame MENU_FRAME, as the page shows it.
-async function menuShot(browser, url, {holdBack} = {}) {
+async function menuShot(browser, url) {
   const context = await browser.newContext({...ONE_TO_ONE, serviceWorkers: 'block'});
   await context.addInitScript((n) => { window.tuvisHoldAt = n; }, MENU_FRAME);
   const page = await context.newPage();
@@ -87,6 +88,8 @@ async function menuShot(browser, url, {holdBack} = {}) {
   const seen = await page.evaluate(() => ({missing: window.tuvis.missingArt, artLoaded: window.tuvis.artLoaded}));
   return {context, page, shot, seen};
 }
+
+const ART = '/art.pack.gz';  // the art of the screens after the menu
 
 // The first pack with one picture made empty: b"TUVP", the length of the
 // JSON list of [path, size], the list, the files (tools/web/pack-assets).
@@ -120,9 +123,12 @@ describe('the art in the browser', () => {
     await server?.close();
   });
 
-  test('the menu looks like the desktop menu, and the comparison sees a picture left out', async () => {
+  test('the menu, with the later art held back, looks like the desktop menu; the comparison sees a picture left out', async () => {
+    server.hold(ART);
     const menu = await menuShot(browser, server.url);
-    assert.equal(menu.seen.missing, 0);
+    assert.equal(server.asked(ART), 1, 'the later art was asked for once the menu showed');
+    assert.deepEqual(menu.seen, {missing: 0, artLoaded: false});
+    server.release(ART);
     const same = await difference(menu.page, menu.shot, readFileSync(golden('menu')), out + 'menu-diff.png');
     console.log(`menu: worst square ${same.worst.toFixed(1)} at ${same.x},${same.y}`);
     await menu.context.close();
@@ -142,6 +148,43 @@ describe('the art in the browser', () => {
       assert.ok(off.x >= 372 && off.y >= 728, `the worst square ${off.x},${off.y} is not the sound button's`);
     } finally {
       await other.close();
+    }
+  });
+
+  test('Play tapped before the later art came: the canvas keeps the menu until the art is there, then the fact and level 1 show whole', async () => {
+    server.hold(ART);
+    const context = await browser.newContext({...ONE_TO_ONE, serviceWorkers: 'block'});
+    const page = await context.newPage();
+    const d = driver(page, {touch: false});
+    try {
+      await page.goto(server.url);
+      await waitForGame(d);
+      await waitForScreen(d, 'room_menu');
+      await tap(d, PLAY);
+      // The game goes on to the fact screen; the canvas still shows the
+      // menu, and after a moment the page says it is loading.
+      await waitForScreen(d, 'room_fact');
+      await waitFrames(d, 10);
+      assert.equal(await page.evaluate(() => window.tuvis.shown.screen), 'room_menu');
+      await until(d, () => !document.getElementById('note').classList.contains('hidden') &&
+        document.getElementById('note-text').textContent === 'Loading\u2026', null, {what: 'the loading note'});
+      assert.equal(server.asked(ART), 1);
+
+      server.release(ART);
+      await until(d, () => window.tuvis.shown.screen === 'room_fact', null, {what: 'the fact on the canvas'});
+      assert.ok(await page.evaluate(() => document.getElementById('note').classList.contains('hidden')));
+      await waitForKind(d, 'ad_close');
+      await waitFrames(d, FACT_UNLOCK_FRAMES + 5);
+      await page.screenshot({path: out + 'fact-after-art.png'});
+      await tap(d, FACT_CONTINUE);
+      await until(d, () => window.tuvis.shown.screen === 'room_game_level_1', null, {what: 'level 1 on the canvas'});
+      await waitFrames(d, 40);
+      await page.screenshot({path: out + 'level1-after-art.png'});
+      assert.equal(await page.evaluate(() => window.tuvis.missingArt), 0, 'a picture was drawn before it was there');
+      assert.ok((await inspect(d)).entities.some((e) => /^[A-Q]$/.test(e.kind)));
+    } finally {
+      server.release(ART);
+      await context.close();
     }
   });
 });

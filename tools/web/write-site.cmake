@@ -30,9 +30,10 @@ file(CONFIGURE OUTPUT "${SITE}/index.html.new" CONTENT "${html}" @ONLY)
 file(COPY_FILE "${SITE}/index.html.new" "${SITE}/index.html" ONLY_IF_DIFFERENT)
 file(REMOVE "${SITE}/index.html.new")
 
-# What the worker keeps: what a start needs. The rest (the plain pack for
+# What the worker keeps: what a start needs. The rest (the plain packs for
 # browsers that cannot unzip, big icons, screenshots) is kept when asked for.
-set(kept index.html index.js index.wasm assets.pack.gz music.pack manifest.webmanifest icons/tuvis-32.png)
+set(kept index.html index.js index.wasm assets.pack.gz art.pack.gz music.pack manifest.webmanifest
+  icons/tuvis-32.png)
 file(GLOB_RECURSE shipped RELATIVE "${SITE}" "${SITE}/*")
 list(REMOVE_ITEM shipped sw.js)
 list(SORT shipped)

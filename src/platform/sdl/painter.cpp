@@ -73,15 +73,20 @@ Cover coverage(SDL_Surface* s) {
   if (!s->format->Amask) return Cover::opaque;
   if (SDL_MUSTLOCK(s)) return Cover::partial;
   bool any = false, all = true;
+  const int bpp = s->format->BytesPerPixel;
+  const Uint32 amask = s->format->Amask;
   for (int y = 0; y < s->h && (all || !any); ++y) {
     const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
     for (int x = 0; x < s->w; ++x) {
       Uint32 px = 0;
-      std::memcpy(&px, row + x * s->format->BytesPerPixel,
-                  std::min<int>(4, s->format->BytesPerPixel));
-      const Uint32 a = px & s->format->Amask;
+      // A fixed-size copy is a plain load; the pictures are 32-bit.
+      if (bpp == 4)
+        std::memcpy(&px, row + x * 4, 4);
+      else
+        std::memcpy(&px, row + x * bpp, std::min(4, bpp));
+      const Uint32 a = px & amask;
       any = any || a != 0;
-      all = all && a == s->format->Amask;
+      all = all && a == amask;
     }
   }
   return all ? Cover::opaque : any ? Cover::partial : Cover::empty;

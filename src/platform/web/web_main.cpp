@@ -107,8 +107,9 @@ struct App {
   std::vector<engine::Tap> pending;  // taps waiting for the next frame
   double next = 0;                   // when the next game frame is due
   std::uint64_t frames = 0;
-  bool presented = false;  // a game frame has been shown
-  bool ended = false;      // the player left the game: the loop never runs again
+  bool presented = false;        // a game frame has been shown
+  bool waiting_for_art = false;  // a frame is held until its art is in place
+  bool ended = false;            // the player left the game: the loop never runs again
 
   void update_view() {
     view.fit(window, renderer);
@@ -124,10 +125,25 @@ struct App {
            w.current_screen_name().c_str());
   }
 
-  // The game's own panel over the frame that was showing when it opened.
-  void paint_panel(const platform::MessagePanel& p) {
-    p.paint(*painter, shown);
+  // The game's own panel over the frame that was showing when it opened,
+  // once its pictures are ready; false until then.
+  bool paint_panel(const platform::MessagePanel& p) {
+    const engine::DrawList frame = p.frame(shown, painter->sprites());
+    if (!art_ready(frame)) return false;
+    painter->paint(frame);
     SDL_RenderPresent(renderer);
+    return true;
+  }
+
+  // Whether the art of a frame is in place; the page hears when a frame
+  // starts and stops waiting for it.
+  bool art_ready(const engine::DrawList& list) {
+    const bool ready = painter->ready(list);
+    if (ready == waiting_for_art) {
+      waiting_for_art = !ready;
+      EM_ASM({ Module.tuvisArtWait($0); }, waiting_for_art ? 1 : 0);
+    }
+    return ready;
   }
 
   void quit() {
@@ -181,8 +197,8 @@ struct App {
         next = now;  // the game's frames resume from here
       }
       if (!box.queue.empty()) {
-        if (!panel_painted) paint_panel(platform::MessagePanel::layout(box.queue.front()));
-        panel_painted = true;
+        if (!panel_painted)
+          panel_painted = paint_panel(platform::MessagePanel::layout(box.queue.front()));
         return;
       }
     } else {
@@ -213,8 +229,7 @@ struct App {
       EM_ASM({ Module.tuvisStepped($0); }, static_cast<double>(frames));
       if (game->world().quit_requested()) return quit();
       if (!box.queue.empty()) {  // the panel opens over the frame before this one
-        paint_panel(platform::MessagePanel::layout(box.queue.front()));
-        panel_painted = true;
+        panel_painted = paint_panel(platform::MessagePanel::layout(box.queue.front()));
         return;
       }
     }
@@ -222,8 +237,7 @@ struct App {
     // A frame that looks like the last one shown is not painted again, and
     // one whose art has not loaded yet is not shown at all: the canvas
     // keeps the last frame until it is ready, while the game goes on.
-    if ((dirty || !(game->world().last_draw() == shown)) &&
-        painter->ready(game->world().last_draw())) {
+    if ((dirty || !(game->world().last_draw() == shown)) && art_ready(game->world().last_draw())) {
       shown = game->world().last_draw();
       present(shown);
       dirty = false;
