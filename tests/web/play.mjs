@@ -134,6 +134,9 @@ export async function road(d, url, {stopServer, shots = null}) {
   await waitForGame(d, 60000);  // a cold browser on a busy machine
   await playToLevel1(d);
   await shot('level1');
+  // The page drew every picture the menu, the fact and the level asked for.
+  const missing = await d.evaluate(() => window.tuvis.missingArt);
+  if (missing !== 0) throw new Error(`${missing} pictures could not be drawn`);
   const moves = await clearBoard(d);
   if (!(moves > 0)) throw new Error('level 1 was won without a move');
   await waitForKind(d, 'continue_after_lvl');
