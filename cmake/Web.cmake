@@ -33,6 +33,8 @@ target_link_libraries(tuvis PRIVATE tuvis_web tuvis_warnings)
 target_compile_definitions(tuvis PRIVATE TUVIS_VERSION="${PROJECT_VERSION}")
 target_link_options(tuvis PRIVATE
   -Oz -flto
+  # The wasm's optimiser runs its passes until they shrink nothing more.
+  -sBINARYEN_EXTRA_PASSES=--converge
   -sENVIRONMENT=web
   -sMALLOC=emmalloc
   -sALLOW_MEMORY_GROWTH=1
