@@ -220,8 +220,9 @@ struct App {
     // The tests stop the game at a frame of their choosing, to compare it
     // with the same frame of the desktop game.
     const double hold_at = EM_ASM_DOUBLE({ return Module.tuvisHoldAt(); });
-    if (hold_at > 0 && double(game->world().frames_run()) >= hold_at) next = now + kFrameMs;
-    for (int n = 0; n < kMaxStepsPerTick && now >= next; ++n) {
+    const auto held = [&] { return hold_at > 0 && double(game->world().frames_run()) >= hold_at; };
+    if (held()) next = now + kFrameMs;
+    for (int n = 0; n < kMaxStepsPerTick && now >= next && !held(); ++n) {
       ++frames;
       next += kFrameMs;
       game->world().step(pending);
