@@ -303,6 +303,9 @@ function tuvisArtPump() {
     var entry = tuvisArt.urgent.shift();
     if (entry.state === 'queued') tuvisArtLoad(entry);
   }
+  // Until the first frame shows, the page has nothing but its pictures to
+  // wait for: the rest of the animations load after.
+  if (tuvis.firstFrameMs === null) return;
   while (tuvisArt.loading < TUVIS_ART_AT_ONCE && tuvisArt.later.length) {
     var entry = tuvisArt.later.shift();
     if (entry.state === 'queued') tuvisArtLoad(entry);
