@@ -16,8 +16,9 @@ class Rasteriser {
   // loading, together with the sprite's other frames (0 to frames - 1), so
   // an animation never waits for each of its frames in turn.
   virtual bool ready(const std::string& dir, int frame, int frames) = 0;
-  // The picture in `file` drawn at w x h, the caller's to free; nullptr
-  // when there is no such picture or it cannot be read.
+  // The picture in `file` drawn at w x h, the caller's to free before it
+  // asks for the next one; nullptr when there is no such picture or it
+  // cannot be read.
   virtual SDL_Surface* draw(const std::string& file, int w, int h) = 0;
 };
 
