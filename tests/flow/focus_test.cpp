@@ -9,6 +9,7 @@
 
 #include "solve/search.h"
 #include "support/levels.h"
+#include "support/ring.h"
 #include "support/sim.h"
 
 namespace {
@@ -164,27 +165,9 @@ TEST(Keys, RingHidesOnATapAndShowsOnTheNextKeyWithoutMoving) {
   EXPECT_EQ(at.kind, "menu_gotolevel");
   // The ring is drawn by the game (the browser's too), so it is in the
   // frame's draw list, round the button.
-  auto ring = [&] {
-    engine::Rect box{1e9, 1e9, 0, 0};
-    double x1 = -1e9, y1 = -1e9;
-    for (const engine::DrawCmd& c : s.world().last_draw().cmds)
-      if (c.type == engine::DrawCmd::Type::fill) {
-        box.x = std::min(box.x, c.x);
-        box.y = std::min(box.y, c.y);
-        x1 = std::max(x1, c.x + c.w);
-        y1 = std::max(y1, c.y + c.h);
-      }
-    box.w = x1 - box.x;
-    box.h = y1 - box.y;
-    return box;
-  };
+  auto ring = [&] { return testing_support::fills_box(s.world().last_draw()); };
   const engine::Rect button = s.first("menu_gotolevel")->area();
-  const engine::Rect drawn = ring();
-  EXPECT_LT(drawn.x, button.x);
-  EXPECT_GT(drawn.x + drawn.w, button.x + button.w);
-  EXPECT_LT(drawn.y, button.y);
-  EXPECT_GT(drawn.y + drawn.h, button.y + button.h);
-  EXPECT_LT(drawn.w, button.w + 20);
+  testing_support::expect_ring_round(ring(), button);
   s.run("tap 5 5");
   EXPECT_LT(ring().w, 0) << "a hidden ring draws nothing";
 }

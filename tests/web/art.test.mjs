@@ -8,7 +8,7 @@ import {mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {fileURLToPath} from 'node:url';
 import {gzipSync} from 'node:zlib';
 import {serve} from './serve.mjs';
-import {driver, launch} from './browser.mjs';
+import {driver, openSite} from './browser.mjs';
 import {FACT_CONTINUE, FACT_UNLOCK_FRAMES, PLAY, inspect, tap, until, waitForGame, waitForKind, waitForScreen,
   waitFrames} from './play.mjs';
 
@@ -114,14 +114,9 @@ function packWithout(picture) {
 describe('the art in the browser', () => {
   let server;
   let browser;
-  before(async () => {
-    server = await serve(site);
-    browser = await launch();
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  let close;
+  before(async () => ({server, browser, close} = await openSite(site)));
+  after(() => close?.());
 
   test('the menu, with the later art held back, looks like the desktop menu; the comparison sees a picture left out', async () => {
     server.hold(ART);

@@ -2,6 +2,7 @@
 import {accessSync, constants} from 'node:fs';
 import {delimiter, join} from 'node:path';
 import {chromium} from 'playwright-core';
+import {serve} from './serve.mjs';
 
 export function findChromium() {
   for (const dir of (process.env.PATH || '').split(delimiter)) {
@@ -45,4 +46,16 @@ export function driver(page, {touch = true} = {}) {
     reload: () => page.reload(),
     screenshot: (path) => page.screenshot({path}),
   };
+}
+
+// A test file's static server for the site and its one browser; close()
+// ends both.
+export async function openSite(site) {
+  const server = await serve(site);
+  const browser = await launch();
+  const close = async () => {
+    await browser.close();
+    await server.close();
+  };
+  return {server, browser, close};
 }

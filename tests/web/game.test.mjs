@@ -9,7 +9,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {serve} from './serve.mjs';
-import {driver, launch, launchProfile, phone} from './browser.mjs';
+import {driver, launchProfile, openSite, phone} from './browser.mjs';
 import {EXIT, FACT_CONTINUE, FACT_UNLOCK_FRAMES, PLAY, clearBoard, flushed, inspect, readSave, tap, toPage, waitForGame,
   waitForKind, waitForScreen, waitFrames} from './play.mjs';
 
@@ -20,14 +20,9 @@ mkdirSync(shots, {recursive: true});
 describe('the web game on a phone', () => {
   let server;
   let browser;
-  before(async () => {
-    server = await serve(site);
-    browser = await launch();
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  let close;
+  before(async () => ({server, browser, close} = await openSite(site)));
+  after(() => close?.());
 
   test('fills the phone sharply, taps once per touch, plays to a cleared level 1 and keeps the save', async () => {
     const context = await browser.newContext(phone);
@@ -196,11 +191,12 @@ describe('the web game on a phone', () => {
   });
 
   test('after the first visit the game starts with no network', async () => {
+    const own = await serve(site);  // stopped below
     const profile = mkdtempSync(join(tmpdir(), 'tuvis-web-'));
     const context = await launchProfile(profile, phone);
     const page = context.pages()[0] || (await context.newPage());
     const d = driver(page);
-    await page.goto(server.url);
+    await page.goto(own.url);
     await waitForGame(d);
     await page.evaluate(async () => { await navigator.serviceWorker.ready; });
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
@@ -208,17 +204,16 @@ describe('the web game on a phone', () => {
     const cdp = await context.newCDPSession(page);
     const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
     assert.deepEqual(installabilityErrors, []);
-    const manifest = await (await page.request.get(server.url + 'manifest.webmanifest')).json();
+    const manifest = await (await page.request.get(own.url + 'manifest.webmanifest')).json();
     assert.equal(manifest.name, 'Save the Tuvis');
     assert.equal(manifest.orientation, 'portrait');
 
-    await server.close();
+    await own.close();
     await page.reload();
     await waitForGame(d);
     await waitForScreen(d, 'room_menu');
     await page.screenshot({path: shots + 'offline.png'});
     await context.close();
     rmSync(profile, {recursive: true, force: true});
-    server = await serve(site);
   });
 });

@@ -10,7 +10,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {serve} from './serve.mjs';
-import {driver, launch, phone} from './browser.mjs';
+import {driver, openSite, phone} from './browser.mjs';
 import {clearBoard, flushed, inspect, playToLevel1, readSave, tap, until, waitForGame, waitForKind, waitFrames,
   waitForScreen} from './play.mjs';
 
@@ -51,14 +51,9 @@ const audioState = (page) => page.evaluate(() => window.Module.SDL2.audioContext
 describe('the page around the game', () => {
   let server;
   let browser;
-  before(async () => {
-    server = await serve(site);
-    browser = await launch();
-  });
-  after(async () => {
-    await browser?.close();
-    await server?.close();
-  });
+  let close;
+  before(async () => ({server, browser, close} = await openSite(site)));
+  after(() => close?.());
 
   test('a first visit loads each file once: the worker keeps what the page loaded', async () => {
     const load = async (options) => {
