@@ -181,10 +181,15 @@
       listeners.forEach(function (f) { f(m); });
     };
     addEventListener('pagehide', function () { if (holding) channel.postMessage({t: 'gone'}); });
-    function until(type, ms) {
+    // Heard, or not by the time ms have passed and the promise settled.
+    function until(type, ms, andThen) {
       return new Promise(function (heard) {
         var f = function (m) { if (m.t === type) { done(true); } };
-        var timer = ms ? setTimeout(function () { done(false); }, ms) : null;
+        var timer = null;
+        if (ms) {
+          Promise.all([new Promise(function (r) { timer = setTimeout(r, ms); }), andThen])
+            .then(function () { done(false); });
+        }
         function done(yes) {
           clearTimeout(timer);
           listeners = listeners.filter(function (g) { return g !== f; });
@@ -201,8 +206,11 @@
           channel.postMessage({t: 'take'});
           return until('gone', 1500).then(function () { holding = true; return true; });
         }
+        // The tab that has the game answers at once unless its machine is
+        // busy: the answer is awaited while this page loads (it costs the
+        // start nothing), and at least 300 ms.
         channel.postMessage({t: 'who'});
-        return until('here', 300).then(function (answered) {
+        return until('here', 300, assets.catch(noop)).then(function (answered) {
           holding = !answered;
           return holding;
         });

@@ -222,7 +222,20 @@ Module.tuvisFailed = function (message) {
   if (tuvis.onFailed) tuvis.onFailed(message);
 };
 
-function tuvisAudio() { return Module['SDL2'] && Module['SDL2'].audioContext; }
+// A resume the browser carries out late (the tap that starts the sound
+// was also the one on Exit, or came just as the page was hidden) must not
+// bring the sound back into a game that has stopped: whoever asked for it,
+// ours or SDL's own first-touch hook, it is undone when it lands.
+function tuvisAudio() {
+  var ctx = Module['SDL2'] && Module['SDL2'].audioContext;
+  if (ctx && !ctx.tuvisWatched) {
+    ctx.tuvisWatched = true;
+    ctx.addEventListener('statechange', function () {
+      if (ctx.state === 'running' && (tuvis.quit || tuvis.sleeping || !tuvis.holdsGame)) ctx.suspend();
+    });
+  }
+  return ctx;
+}
 
 Module.tuvisQuit = function () {
   tuvis.quit = true;
@@ -296,6 +309,7 @@ if (typeof document !== 'undefined') {
 tuvis.artLoaded = false;   // page.js: the later pack is in place
 tuvis.artImages = 0;       // images loaded
 tuvis.missingArt = 0;      // pictures the game asked for and could not get
+tuvis.artOnTheWay = false; // the frame that waits for its art waits for a file not here yet
 var tuvisArt = {images: {}, sprites: {}, urgent: [], later: [], loading: 0, canvas: null, ctx: null};
 var TUVIS_ART_AT_ONCE = 4;
 function tuvisArtPump() {
@@ -359,7 +373,11 @@ Module.tuvisArtReady = function (dir, frame, frames) {
     for (var i = 0; i < frames; ++i) tuvisArtImage(dir + '/' + i + '.svg', false);
   }
   tuvisArtPump();
-  if (!entry) return tuvis.artLoaded ? 1 : 0;
+  if (!entry) {
+    if (tuvis.artLoaded) return 1;
+    tuvis.artOnTheWay = true;
+    return 0;
+  }
   return entry.state === 'ready' || entry.state === 'broken' ? 1 : 0;
 };
 // The pictures of a pack ([[path, bytes]]) loaded ahead of the game's
@@ -413,6 +431,7 @@ Module.tuvisDrawArt = function (path, w, h, pixels, pitch) {
 tuvis.artWaiting = false;
 Module.tuvisArtWait = function (on) {
   tuvis.artWaiting = !!on;
+  if (!on) tuvis.artOnTheWay = false;
   if (tuvis.onArtWait) tuvis.onArtWait(!!on);
 };
 

@@ -2,15 +2,15 @@
 // only once all of its pictures are there, and the art of later screens
 // comes after the first frame. The menu is compared with the desktop
 // game's golden picture of it; diff images go to tests/web/out/.
-import {after, before, describe, test} from 'node:test';
+import {after, before, describe} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {fileURLToPath} from 'node:url';
 import {gzipSync} from 'node:zlib';
 import {serve} from './serve.mjs';
 import {driver, openSite} from './browser.mjs';
-import {FACT_CONTINUE, FACT_UNLOCK_FRAMES, PLAY, inspect, tap, until, waitForGame, waitForKind, waitForScreen,
-  waitFrames} from './play.mjs';
+import {FACT_CONTINUE, FACT_UNLOCK_FRAMES, PLAY, inspect, letFramesPass, tap, timedTest, until, waitForGame, waitForKind,
+  waitForScreen, waitFrames} from './play.mjs';
 
 const site = process.env.TUVIS_WEB_SITE || fileURLToPath(new URL('../../build/web/site', import.meta.url));
 const golden = (name) => fileURLToPath(new URL(`../golden/${name}.png`, import.meta.url));
@@ -118,7 +118,8 @@ describe('the art in the browser', () => {
   before(async () => ({server, browser, close} = await openSite(site)));
   after(() => close?.());
 
-  test('the menu, with the later art held back, looks like the desktop menu; the comparison sees a picture left out', async () => {
+  timedTest('the menu, with the later art held back, looks like the desktop menu; the comparison sees a picture left out',
+    {loads: 2, frames: 2 * MENU_FRAME}, async () => {
     server.hold(ART);
     const menu = await menuShot(browser, server.url);
     assert.equal(server.asked(ART), 1, 'the later art was asked for once the menu showed');
@@ -146,7 +147,8 @@ describe('the art in the browser', () => {
     }
   });
 
-  test('Play tapped before the later art came: the canvas keeps the menu until the art is there, then the fact and level 1 show whole', async () => {
+  timedTest('Play tapped before the later art came: the canvas keeps the menu until the art is there, then the fact and level 1 show whole',
+    {loads: 1, frames: 200}, async () => {
     server.hold(ART);
     const context = await browser.newContext({...ONE_TO_ONE, serviceWorkers: 'block'});
     const page = await context.newPage();
@@ -179,6 +181,52 @@ describe('the art in the browser', () => {
       assert.ok((await inspect(d)).entities.some((e) => /^[A-Q]$/.test(e.kind)));
     } finally {
       server.release(ART);
+      await context.close();
+    }
+  });
+
+  // A slow phone draws the menu's pictures for a moment after it shows: the
+  // game waits for them, but that is no loading, and the player's tap counts.
+  timedTest('a frame waiting for pictures the browser is still drawing: no loading note, and a tap on Play goes through',
+    {loads: 1, frames: 200}, async () => {
+    const context = await browser.newContext({...ONE_TO_ONE, serviceWorkers: 'block'});
+    // Every picture asked for after the first frame is drawn only when the
+    // test says so.
+    await context.addInitScript(() => {
+      const held = [];
+      let holding = true;
+      window.drawHeldArt = () => {
+        holding = false;
+        held.splice(0).forEach((f) => f());
+      };
+      const RealImage = window.Image;
+      window.Image = function (...args) {
+        const img = new RealImage(...args);
+        if (!holding || !window.tuvis || window.tuvis.firstFrameMs === null) return img;
+        let onload = null;
+        Object.defineProperty(img, 'onload', {get: () => onload, set: (f) => { onload = f; }});
+        img.addEventListener('load', (e) => held.push(() => onload && onload.call(img, e)));
+        return img;
+      };
+    });
+    const page = await context.newPage();
+    const d = driver(page, {touch: false});
+    const noteShown = () => page.evaluate(() => !document.getElementById('note').classList.contains('hidden'));
+    try {
+      await page.goto(server.url);
+      await waitForGame(d);
+      await until(d, () => window.tuvis.artLoaded && window.tuvis.artWaiting, null,
+        {what: 'the later art in place and a menu frame waiting for its pictures'});
+      await letFramesPass(d, 40);  // well past the moment a wait is called loading
+      assert.equal(await page.evaluate(() => window.tuvis.artWaiting), true, 'the frame waits still');
+      assert.equal(await noteShown(), false, 'no loading note over the menu');
+      await tap(d, PLAY);
+      await waitForScreen(d, 'room_fact');
+      assert.equal(await noteShown(), false);
+      await page.evaluate(() => window.drawHeldArt());
+      await until(d, () => window.tuvis.shown.screen === 'room_fact', null, {what: 'the fact on the canvas'});
+      assert.equal(await page.evaluate(() => window.tuvis.missingArt), 0);
+    } finally {
       await context.close();
     }
   });

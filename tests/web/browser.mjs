@@ -17,12 +17,13 @@ export function findChromium() {
   throw new Error('no chromium on PATH (apt-get install chromium)');
 }
 
-// WebGL in a headless browser needs the software GL; sound waits for a
-// tap, as on a phone.
+// WebGL in a headless browser needs the software GL. The sound is held
+// until the first tap by the browser's own policy, as on a phone (this
+// Chromium's --autoplay-policy=user-gesture-required would let it play).
 const options = () => ({
   executablePath: findChromium(),
   headless: true,
-  args: ['--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
+  args: ['--enable-unsafe-swiftshader'],
 });
 
 export const launch = () => chromium.launch(options());
@@ -36,11 +37,22 @@ export const launchProfile = (dir, contextOptions) =>
 export const phone = {viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 
 // A page as a driver for play.mjs: taps by touch on a touch page, else by
-// mouse.
+// mouse. It looks into the page without touching it: Playwright's own
+// evaluate counts as a tap for the browser's hold on sound, so a game
+// polled through it would start with its sound on.
 export function driver(page, {touch = true} = {}) {
+  let cdp = null;
+  const evaluate = async (fn, arg) => {
+    cdp ??= await page.context().newCDPSession(page);
+    const {result, exceptionDetails} = await cdp.send('Runtime.evaluate', {
+      expression: `(${fn})(${arg === undefined ? '' : JSON.stringify(arg)})`,
+      awaitPromise: true, returnByValue: true, userGesture: false});
+    if (exceptionDetails) throw new Error(exceptionDetails.exception?.description || exceptionDetails.text);
+    return result.value;
+  };
   return {
     page,
-    evaluate: (fn, arg) => page.evaluate(fn, arg),
+    evaluate,
     tap: (x, y) => (touch ? page.touchscreen.tap(x, y) : page.mouse.click(x, y)),
     goto: (url) => page.goto(url),
     reload: () => page.reload(),

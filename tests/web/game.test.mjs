@@ -2,7 +2,7 @@
 // road from the menu to a cleared level 1, the saves surviving a reload, the
 // message box, and a start with no network once the service worker has the
 // game. Screenshots go to tests/web/out/.
-import {after, before, describe, test} from 'node:test';
+import {after, before, describe} from 'node:test';
 import assert from 'node:assert/strict';
 import {mkdirSync, mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -10,8 +10,8 @@ import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {serve} from './serve.mjs';
 import {driver, launchProfile, openSite, phone} from './browser.mjs';
-import {EXIT, FACT_CONTINUE, FACT_UNLOCK_FRAMES, PLAY, clearBoard, flushed, inspect, readSave, tap, toPage, waitForGame,
-  waitForKind, waitForScreen, waitFrames} from './play.mjs';
+import {EXIT, FACT_CONTINUE, FACT_UNLOCK_FRAMES, PLAY, clearBoard, flushed, inspect, letFramesPass, readSave, remaining,
+  tap, timedTest, toPage, until, waitForGame, waitForKind, waitForScreen, waitFrames} from './play.mjs';
 
 const site = process.env.TUVIS_WEB_SITE || fileURLToPath(new URL('../../build/web/site', import.meta.url));
 const shots = fileURLToPath(new URL('./out/', import.meta.url));
@@ -24,7 +24,7 @@ describe('the web game on a phone', () => {
   before(async () => ({server, browser, close} = await openSite(site)));
   after(() => close?.());
 
-  test('fills the phone sharply, taps once per touch, plays to a cleared level 1 and keeps the save', async () => {
+  timedTest('fills the phone sharply, taps once per touch, plays to a cleared level 1 and keeps the save', {loads: 2, frames: 600}, async () => {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
     const d = driver(page);
@@ -45,13 +45,8 @@ describe('the web game on a phone', () => {
     await waitFrames(d, 20);
     await page.screenshot({path: shots + 'menu.png'});
 
-    // Sound starts with the first tap. (Playwright's own calls into the page
-    // count as a touch, so the browser's hold on sound is put back by hand.)
-    assert.equal(await page.evaluate(async () => {
-      const ctx = window.Module.SDL2.audioContext;
-      await ctx.suspend();
-      return ctx.state;
-    }), 'suspended');
+    // The browser holds the sound until the first tap.
+    assert.equal(await page.evaluate(() => window.Module.SDL2.audioContext.state), 'suspended');
 
     // One touch is one tap, in logical coordinates, even with the mouse echo.
     await tap(d, PLAY);
@@ -59,7 +54,7 @@ describe('the web game on a phone', () => {
     const tapped = await page.evaluate(() => ({taps: window.tuvis.taps, at: window.tuvis.lastTap}));
     assert.equal(tapped.taps, 1);
     assert.ok(Math.abs(tapped.at.x - PLAY.x) < 1 && Math.abs(tapped.at.y - PLAY.y) < 1, JSON.stringify(tapped.at));
-    await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'running');
+    await until(d, () => window.Module.SDL2.audioContext.state === 'running', null, {what: 'the sound'});
 
     // The fact screen with its banner; continue takes taps from frame 51.
     await waitForScreen(d, 'room_fact');
@@ -77,7 +72,8 @@ describe('the web game on a phone', () => {
     await page.screenshot({path: shots + 'level1-cleared.png'});
     const next = (await inspect(d)).entities.find((e) => e.kind === 'continue_after_lvl');
     await tap(d, {x: next.cx, y: next.cy});
-    await page.waitForFunction(() => window.Module.FS.analyzePath('/save/hilvl.xyz').exists, null, {polling: 1});
+    await page.waitForFunction(() => window.Module.FS.analyzePath('/save/hilvl.xyz').exists, null,
+      {polling: 1, timeout: remaining()});
     // The tab is closed as soon as the game has written the file.
     await page.close();
 
@@ -94,7 +90,7 @@ describe('the web game on a phone', () => {
     await context.close();
   });
 
-  test('a mouse click is one tap at the same logical point', async () => {
+  timedTest('a mouse click is one tap at the same logical point', {loads: 1, frames: 30}, async () => {
     const context = await browser.newContext({viewport: {width: 1280, height: 720}});
     const page = await context.newPage();
     const d = driver(page);
@@ -111,7 +107,7 @@ describe('the web game on a phone', () => {
     await context.close();
   });
 
-  test('Exit ends the game in the page and offers to play again', async () => {
+  timedTest('Exit ends the game in the page and offers to play again', {loads: 2, frames: 30}, async () => {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
     const d = driver(page);
@@ -119,18 +115,21 @@ describe('the web game on a phone', () => {
     await waitForGame(d);
     await waitForScreen(d, 'room_menu');
     await tap(d, EXIT);
-    // The page stays, silent, with the game stopped.
-    await page.waitForFunction(() => window.tuvis.quit === true && window.Module.SDL2.audioContext.state === 'suspended');
+    // The page stays, silent, with the game stopped: the tap that let the
+    // sound start comes to nothing.
+    await until(d, () => window.tuvis.quit === true, null, {what: 'the game to quit'});
+    await until(d, () => window.Module.SDL2.audioContext.state === 'suspended', null, {what: 'the sound to stop'});
     const frame = (await inspect(d)).frame;
-    await page.waitForTimeout(300);
+    await letFramesPass(d, 10);
     assert.equal((await inspect(d)).frame, frame);
+    assert.equal(await page.evaluate(() => window.Module.SDL2.audioContext.state), 'suspended');
     await page.getByRole('button', {name: 'Play again'}).click();
     await waitForGame(d);
     await waitForScreen(d, 'room_menu');
     await context.close();
   });
 
-  test('on a desktop the keys reach the game: arrows move the ring, Return taps', async () => {
+  timedTest('on a desktop the keys reach the game: arrows move the ring, Return taps', {loads: 1, frames: 60}, async () => {
     const context = await browser.newContext({viewport: {width: 440, height: 800}});
     const page = await context.newPage();
     const d = driver(page);
@@ -148,7 +147,7 @@ describe('the web game on a phone', () => {
     await context.close();
   });
 
-  test('an achievement opens the game\'s message box, which holds the game until OK', async () => {
+  timedTest('an achievement opens the game\'s message box, which holds the game until OK', {loads: 2, frames: 600}, async () => {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
     const d = driver(page);
@@ -170,27 +169,27 @@ describe('the web game on a phone', () => {
     await tap(d, FACT_CONTINUE);
     await waitForScreen(d, 'room_game_level_1');
     await clearBoard(d);
-    await page.waitForFunction(() => window.tuvis.inspect().message !== null, null, {timeout: 20000});
+    await until(d, () => window.tuvis.inspect().message !== null, null, {what: 'the message box'});
     const held = await inspect(d);
     assert.equal(held.message, 'Achievement Earned: 5000 TuVi\'s Saved!');
     // The achievements are saved before the box is closed.
     assert.match(await readSave(d, 'qpnachv.zrt'), /^(?:\d+\n){13}5101\n/);
-    await page.waitForTimeout(500);
+    await letFramesPass(d, 15);
     assert.equal((await inspect(d)).frame, held.frame, 'no game frame runs while the box is up');
     await page.screenshot({path: shots + 'message-box.png'});
 
     // Taps beside OK do nothing; OK closes it and the game runs on.
     await tap(d, {x: 220, y: 120});
-    await page.waitForTimeout(200);
+    await letFramesPass(d, 6);
     assert.notEqual((await inspect(d)).message, null);
     await tap(d, {x: 220, y: 500});  // OK, on the panel's card
-    await page.waitForFunction(() => window.tuvis.inspect().message === null);
+    await until(d, () => window.tuvis.inspect().message === null, null, {what: 'the box to close'});
     await waitFrames(d, 5);
     assert.ok((await inspect(d)).entities.some((e) => e.kind === 'continue_after_lvl'));
     await context.close();
   });
 
-  test('after the first visit the game starts with no network', async () => {
+  timedTest('after the first visit the game starts with no network', {loads: 3, frames: 0}, async () => {
     const own = await serve(site);  // stopped below
     const profile = mkdtempSync(join(tmpdir(), 'tuvis-web-'));
     const context = await launchProfile(profile, phone);
@@ -199,7 +198,7 @@ describe('the web game on a phone', () => {
     await page.goto(own.url);
     await waitForGame(d);
     await page.evaluate(async () => { await navigator.serviceWorker.ready; });
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await until(d, () => navigator.serviceWorker.controller !== null, null, {what: 'the worker in control'});
     // Installable: the manifest and the worker pass the browser's own checks.
     const cdp = await context.newCDPSession(page);
     const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');

@@ -2,7 +2,7 @@
 // updates from one build to the next, a hidden page, saves that cannot be
 // kept, two tabs, a phone on its side, and what the page tells an
 // installing browser.
-import {after, before, describe, test} from 'node:test';
+import {after, before, describe} from 'node:test';
 import assert from 'node:assert/strict';
 import {createHash} from 'node:crypto';
 import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
@@ -11,8 +11,8 @@ import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {serve} from './serve.mjs';
 import {driver, openSite, phone} from './browser.mjs';
-import {clearBoard, flushed, inspect, playToLevel1, readSave, tap, until, waitForGame, waitForKind, waitFrames,
-  waitForScreen} from './play.mjs';
+import {clearBoard, flushed, inspect, letFramesPass, playToLevel1, readSave, remaining, tap, timedTest, until, waitForGame,
+  waitForKind, waitFrames, waitForScreen} from './play.mjs';
 
 const site = process.env.TUVIS_WEB_SITE || fileURLToPath(new URL('../../build/web/site', import.meta.url));
 const shots = fileURLToPath(new URL('./out/', import.meta.url));
@@ -55,7 +55,7 @@ describe('the page around the game', () => {
   before(async () => ({server, browser, close} = await openSite(site)));
   after(() => close?.());
 
-  test('a first visit loads each file once: the worker keeps what the page loaded', async () => {
+  timedTest('a first visit loads each file once: the worker keeps what the page loaded', {loads: 3}, async () => {
     const load = async (options) => {
       const context = await browser.newContext({...phone, ...options});
       const d = driver(await context.newPage());
@@ -79,11 +79,12 @@ describe('the page around the game', () => {
     assert.ok(paths.includes('/assets.pack.gz') && !paths.includes('/assets.pack'), paths.join(' '));
   });
 
-  test('the page shows its progress and the inspection hook answers before the game runs', async () => {
+  timedTest('the page shows its progress and the inspection hook answers before the game runs', {loads: 1}, async () => {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
     await page.goto(server.url, {waitUntil: 'commit'});
-    const early = await page.waitForFunction(() => window.tuvis && window.tuvis.inspect && window.tuvis.inspect());
+    const early = await page.waitForFunction(() => window.tuvis && window.tuvis.inspect && window.tuvis.inspect(), null,
+      {timeout: remaining()});
     assert.equal((await early.jsonValue()).screen !== undefined, true);
     const d = driver(page);
     await waitForGame(d);
@@ -92,7 +93,7 @@ describe('the page around the game', () => {
     await context.close();
   });
 
-  test('a browser without WebGL is told in the page why the game cannot start', async () => {
+  timedTest('a browser without WebGL is told in the page why the game cannot start', {loads: 1}, async () => {
     const context = await browser.newContext({...phone, serviceWorkers: 'block'});
     await context.addInitScript(() => {
       const real = HTMLCanvasElement.prototype.getContext;
@@ -130,7 +131,8 @@ describe('the page around the game', () => {
     };
   }
 
-  test('a new build never interrupts a level: it waits, and the next start runs it with the saves', async () => {
+  timedTest('a new build never interrupts a level: it waits, and the next start runs it with the saves',
+    {loads: 3, frames: 600}, async () => {
     const second = secondBuild();
     const own = await serve(site);
     const context = await browser.newContext(phone);
@@ -165,7 +167,8 @@ describe('the page around the game', () => {
     rmSync(second, {recursive: true, force: true});
   });
 
-  test('a new build found at the menu: "A new version is ready", and its button reloads into it', async () => {
+  timedTest('a new build found at the menu: "A new version is ready", and its button reloads into it',
+    {loads: 3, frames: 20}, async () => {
     const second = secondBuild();
     const own = await serve(site);
     const context = await browser.newContext(phone);
@@ -188,7 +191,8 @@ describe('the page around the game', () => {
     rmSync(second, {recursive: true, force: true});
   });
 
-  test('a hidden page runs no frames and plays no sound; shown again, both come back', async () => {
+  timedTest('a hidden page runs no frames and plays no sound; shown again, both come back', {loads: 1, frames: 30},
+    async () => {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
     const d = driver(page);
@@ -201,7 +205,7 @@ describe('the page around the game', () => {
     await setHidden(page, true);
     assert.equal(await audioState(page), 'suspended');
     const frame = await page.evaluate(() => window.tuvis.frame);
-    await page.waitForTimeout(400);
+    await letFramesPass(d, 12);
     assert.equal(await page.evaluate(() => window.tuvis.frame), frame, 'no frame while hidden');
 
     // When each frame after this one runs, on the page's own clock.
@@ -259,7 +263,7 @@ describe('the page around the game', () => {
     }],
   ];
   for (const [name, setUp, act, afterwards = async () => {}] of unkept) {
-    test(`a notice when saves cannot be kept: ${name}`, async () => {
+    timedTest(`a notice when saves cannot be kept: ${name}`, {loads: 1, frames: 10}, async () => {
       const context = await browser.newContext(phone);
       await setUp(context);
       const page = await context.newPage();
@@ -281,7 +285,7 @@ describe('the page around the game', () => {
   }
 
   // Saves written by earlier builds (emscripten's IDBFS records) still load.
-  test('the saves of an earlier build are read', async () => {
+  timedTest('the saves of an earlier build are read', {loads: 2}, async () => {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
     const d = driver(page);
@@ -307,7 +311,8 @@ describe('the page around the game', () => {
 
   // Web Locks, and the BroadcastChannel for browsers without them.
   for (const locks of [true, false]) {
-    test(`one tab at a time (${locks ? 'Web Locks' : 'BroadcastChannel'}): "Play here" moves the game; the old tab writes nothing`, async () => {
+    timedTest(`one tab at a time (${locks ? 'Web Locks' : 'BroadcastChannel'}): "Play here" moves the game; the old tab writes nothing`,
+      {loads: 4, frames: 20}, async () => {
       const context = await browser.newContext(phone);
       if (!locks) await context.addInitScript(() => { delete Navigator.prototype.locks; });
       const first = await context.newPage();
@@ -326,7 +331,7 @@ describe('the page around the game', () => {
       await b.goto(server.url);
       await until(b, () => document.getElementById('note-text').textContent === 'The game is open in another tab', null,
         {what: 'the other-tab note'});
-      await second.waitForTimeout(300);
+      await letFramesPass(b, 9);
       assert.equal(await second.evaluate(() => window.tuvis.ready), false, 'the second tab does not start the game');
       await second.screenshot({path: shots + `other-tab-${locks ? 'locks' : 'channel'}.png`});
 
@@ -336,7 +341,7 @@ describe('the page around the game', () => {
       await until(a, () => document.getElementById('note-text').textContent === 'The game is open in another tab' &&
         !document.getElementById('note').classList.contains('hidden'), null, {what: 'the first tab stopped'});
       const frame = await first.evaluate(() => window.tuvis.frame);
-      await first.waitForTimeout(300);
+      await letFramesPass(a, 9);
       assert.equal(await first.evaluate(() => window.tuvis.frame), frame, 'the first tab runs no frames');
       assert.notEqual(await audioState(first), 'running');
 
@@ -350,7 +355,7 @@ describe('the page around the game', () => {
         window.Module.FS.writeFile('/save/hilvl.xyz', '10');
         window.Module.tuvisFlushSaves();
       });
-      await first.waitForTimeout(200);
+      await letFramesPass(a, 6);
       await second.close();
       await first.close();
       const third = await context.newPage();
@@ -362,7 +367,8 @@ describe('the page around the game', () => {
     });
   }
 
-  test('a phone on its side gets a hint beside the game; upright, none; the game keeps clear of the notch', async () => {
+  timedTest('a phone on its side gets a hint beside the game; upright, none; the game keeps clear of the notch',
+    {loads: 1, frames: 30}, async () => {
     const context = await browser.newContext({...phone, viewport: {width: 844, height: 390}});
     const page = await context.newPage();
     const d = driver(page);
@@ -390,7 +396,7 @@ describe('the page around the game', () => {
     await context.close();
   });
 
-  test('the manifest names the app, a full-bleed icon and the store screenshots', async () => {
+  timedTest('the manifest names the app, a full-bleed icon and the store screenshots', {loads: 1}, async () => {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
     await page.goto(server.url + 'manifest.webmanifest');

@@ -2,6 +2,7 @@
 //   {evaluate(fn, arg), tap(x, y) at page CSS pixels, goto(url), reload(), screenshot(path)}
 // and everything here goes through it, so Chromium, Firefox and WebKit walk
 // the same road.
+import {test} from 'node:test';
 
 export const LOGICAL_W = 440;
 export const LOGICAL_H = 800;
@@ -14,9 +15,38 @@ export const FACT_UNLOCK_FRAMES = 51;
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// A browser test's clock is the game's: it says what it needs, page loads
+// and game frames, and gets one time limit for all of its waits, at the
+// slowest pace it accepts: a load (to the first frame, in a cold browser
+// on a busy machine) in LOAD_MS, the game at a third of its 30 frames a
+// second. Past the limit a wait fails with what it waited for.
+export const LOAD_MS = 30000;
+export const FRAME_MS = 100;
+export const budget = ({loads = 1, frames = 0}) => loads * LOAD_MS + frames * FRAME_MS;
+
+let limit = null;  // {end, what}: the running test's
+export function timedTest(name, need, fn) {
+  const ms = budget(need);
+  const what = `${(ms / 1000).toFixed(0)} s for ${need.loads ?? 1} loads and ${need.frames ?? 0} frames`;
+  // The runner's own limit is a backstop for a browser call that never returns.
+  return test(name, {timeout: ms + 10000}, async (t) => {
+    const start = Date.now();
+    limit = {end: start + ms, what};
+    try {
+      return await fn(t);
+    } finally {
+      limit = null;
+      t.diagnostic(`took ${((Date.now() - start) / 1000).toFixed(1)} s of its ${what}`);
+    }
+  });
+}
+// What is left of the running test's time (outside a test: 60 s), for
+// the browsers' own waits.
+export const remaining = () => Math.max(1, limit ? limit.end - Date.now() : 60000);
+
 // Polls fn in the page until it returns something truthy.
-export async function until(d, fn, arg, {timeout = 30000, what = String(fn)} = {}) {
-  const end = Date.now() + timeout;
+export async function until(d, fn, arg, {what = String(fn)} = {}) {
+  const end = Date.now() + remaining();
   for (;;) {
     let got;
     try {
@@ -26,17 +56,17 @@ export async function until(d, fn, arg, {timeout = 30000, what = String(fn)} = {
       if (Date.now() > end) throw e;
     }
     if (got) return got;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}${limit ? ` (the test's ${limit.what})` : ''}`);
     await sleep(50);
   }
 }
 
 export const inspect = (d) => d.evaluate(() => window.tuvis.inspect());
 
-export async function waitForGame(d, timeout = 30000) {
+export async function waitForGame(d) {
   try {
     await until(d, () => window.tuvis && (window.tuvis.ready && window.tuvis.firstFrameMs !== null || !!window.tuvis.failed),
-      null, {timeout, what: 'the first frame'});
+      null, {what: 'the first frame'});
   } catch (e) {
     const seen = await d.evaluate(() => JSON.stringify({marks: window.tuvis?.marks,
       note: document.getElementById('note-text')?.textContent})).catch(() => 'no page');
@@ -47,11 +77,11 @@ export async function waitForGame(d, timeout = 30000) {
 }
 
 export const waitForScreen = (d, name) =>
-  until(d, (n) => window.tuvis.inspect().screen === n, name, {timeout: 20000, what: `screen ${name}`});
+  until(d, (n) => window.tuvis.inspect().screen === n, name, {what: `screen ${name}`});
 
 export const waitForKind = (d, kind) =>
   until(d, (k) => window.tuvis.inspect().entities.some((e) => e.kind === k && e.visible), kind,
-    {timeout: 20000, what: `a visible ${kind}`});
+    {what: `a visible ${kind}`});
 
 // Waits n game frames, or less if a message box comes up: it holds them.
 export async function waitFrames(d, n) {
@@ -59,6 +89,17 @@ export async function waitFrames(d, n) {
   await until(d, (target) => window.tuvis.frame >= target || window.tuvis.inspect().message !== null, start + n,
     {what: `${n} frames`});
 }
+
+// Lets the page run for as long as n game frames take, by its own clock
+// and at least n of its animation frames (each one a turn of the game's
+// loop): for checks that the game does nothing meanwhile.
+export const letFramesPass = (d, n) =>
+  d.evaluate((n) => new Promise((done) => {
+    const end = performance.now() + n * 1000 / 30;
+    let ticks = 0;
+    const tick = () => (++ticks >= n && performance.now() >= end ? done(true) : requestAnimationFrame(tick));
+    requestAnimationFrame(tick);
+  }), n);
 
 // Where a logical point lies on the page: the game letterboxes its screen
 // at the largest scale that fits the canvas.
@@ -131,7 +172,7 @@ export const flushed = (d) =>
 export async function road(d, url, {stopServer, shots = null}) {
   const shot = (name) => (shots ? d.screenshot(`${shots}${name}.png`) : null);
   await d.goto(url);
-  await waitForGame(d, 60000);  // a cold browser on a busy machine
+  await waitForGame(d);
   await playToLevel1(d);
   await shot('level1');
   // The page drew every picture the menu, the fact and the level asked for.

@@ -1,12 +1,11 @@
 // The road a player takes on a first visit, in each engine a phone runs:
 // menu, a fact, level 1 cleared, a reload that keeps the save, and a start
 // with no network. TUVIS_ENGINES=chromium,firefox picks some.
-import {test} from 'node:test';
 import {mkdirSync} from 'node:fs';
 import {fileURLToPath} from 'node:url';
 import {serve} from './serve.mjs';
 import {engines} from './engines.mjs';
-import {road} from './play.mjs';
+import {road, timedTest} from './play.mjs';
 
 const site = process.env.TUVIS_WEB_SITE || fileURLToPath(new URL('../../build/web/site', import.meta.url));
 const shots = fileURLToPath(new URL('./out/', import.meta.url));
@@ -14,7 +13,9 @@ mkdirSync(shots, {recursive: true});
 const chosen = (process.env.TUVIS_ENGINES || Object.keys(engines).join(',')).split(',');
 
 for (const name of chosen) {
-  test(`the road in ${name}: menu, fact, level 1 cleared, reload keeps the save, offline reload`, async () => {
+  // A cold browser's start counts as a load.
+  timedTest(`the road in ${name}: menu, fact, level 1 cleared, reload keeps the save, offline reload`,
+    {loads: 4, frames: 600}, async () => {
     const server = await serve(site);
     const d = await engines[name]();
     try {
