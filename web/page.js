@@ -227,9 +227,26 @@
     };
   }
 
-  var tabs = navigator.locks && navigator.locks.request ? lockTabs() :
-    typeof BroadcastChannel !== 'undefined' ? channelTabs() :
-    {claim: function () { return Promise.resolve(true); }};
+  // A browser that keeps no site data (blocked, or some private modes)
+  // refuses its locks and may refuse its channels too: such a tab plays on
+  // its own (it can save nothing for another tab to spoil). The lock
+  // manager is asked once which way it is.
+  var alone = {claim: function () { return Promise.resolve(true); }};
+  function channelOrAlone() {
+    try {
+      return typeof BroadcastChannel !== 'undefined' ? channelTabs() : alone;
+    } catch (e) {
+      return alone;
+    }
+  }
+  var tabsChosen = new Promise(function (chosen) {
+    if (!navigator.locks || !navigator.locks.request) return chosen(channelOrAlone());
+    try {
+      navigator.locks.query().then(function () { chosen(lockTabs()); }, function () { chosen(channelOrAlone()); });
+    } catch (e) {
+      chosen(channelOrAlone());
+    }
+  });
 
   var holding = new Promise(function (go) {
     var begun = false;
@@ -245,13 +262,19 @@
       steal = sessionStorage.getItem('tuvis-play-here') === '1';
       sessionStorage.removeItem('tuvis-play-here');
     } catch (e) {}
-    tabs.claim(steal).then(function (ok) {
-      if (ok) return begin();
-      if (tuvis.onOtherTab) tuvis.onOtherTab(function () {
-        tabs.stopWaiting();
-        tabs.claim(true).then(begin);
+    tabsChosen.then(function (tabs) {
+      return tabs.claim(steal).then(function (ok) {
+        if (ok) return begin();
+        if (tuvis.onOtherTab) tuvis.onOtherTab(function () {
+          tabs.stopWaiting();
+          tabs.claim(true).then(begin);
+        });
+        tabs.wait().then(begin);  // or the other tab is closed
       });
-      tabs.wait().then(begin);  // or the other tab is closed
+    }).catch(function (err) {
+      // A lock refused after all: this tab plays, and says it cannot save.
+      console.error('tuvis: no hold on the game:', err);
+      begin();
     });
   });
 

@@ -29,16 +29,26 @@ Module.tuvisMark = function (name) {
 // Reads and writes of the save directory take turns across tabs: a tab that
 // takes the game over reads the saves only once the last write of the tab
 // it took them from has landed.
+// Where the browser refuses its locks (site data blocked), the work is
+// done without a turn: it fails or not on its own.
 function tuvisSavesTurn(work) {
   return new Promise(function (done) {
-    if (navigator.locks && navigator.locks.request) {
+    var begun = false;
+    var alone = function (err) {
+      if (begun) return done(err);
+      begun = true;
+      work(done);
+    };
+    if (!navigator.locks || !navigator.locks.request) return alone();
+    try {
       navigator.locks.request('tuvis-saves', function () {
+        begun = true;
         return new Promise(function (release) {
           work(function (err) { release(); done(err); });
         });
-      }).catch(function (err) { done(err); });
-    } else {
-      work(done);
+      }).catch(alone);
+    } catch (e) {
+      alone(e);
     }
   });
 }
@@ -149,7 +159,9 @@ Module.tuvisLoadSaves = function () {
     Module.tuvisMark('saves');
     tuvis.savesLoaded = !err;
     if (err) Module.tuvisSavesUnkept(err);
-    if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
+    try {
+      if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
+    } catch (e) {}
   });
 };
 

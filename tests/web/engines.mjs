@@ -3,8 +3,11 @@
 //   Firefox   Debian's firefox-esr through puppeteer-core (WebDriver BiDi), under Xvfb
 //   WebKit    WebKitGTK's MiniBrowser through WebKitWebDriver (WebDriver), under Xvfb
 // Each opens a fresh profile on a phone-sized page; close() removes it.
+// {blockSiteData: true} opens it as a player who lets no site keep data:
+// Chromium's "Don't allow sites to save data", Firefox's block of all
+// cookies.
 import {spawn} from 'node:child_process';
-import {mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:net';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
@@ -14,8 +17,13 @@ const W = phone.viewport.width;
 const H = phone.viewport.height;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function chromiumEngine() {
+async function chromiumEngine({blockSiteData = false} = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'tuvis-chromium-'));
+  if (blockSiteData) {
+    mkdirSync(join(profile, 'Default'));
+    writeFileSync(join(profile, 'Default', 'Preferences'),
+      JSON.stringify({profile: {default_content_setting_values: {cookies: 2}}}));
+  }
   const context = await launchProfile(profile, phone);
   const page = context.pages()[0] || (await context.newPage());
   return {
@@ -49,7 +57,7 @@ async function display() {
   })};
 }
 
-async function firefoxEngine() {
+async function firefoxEngine({blockSiteData = false} = {}) {
   const {default: puppeteer} = await import('puppeteer-core');
   const profile = mkdtempSync(join(tmpdir(), 'tuvis-firefox-'));
   // Headless Firefox has no WebGL without a GPU; on a display it draws
@@ -65,6 +73,7 @@ async function firefoxEngine() {
       // The test taps like a player; no sound device is needed for it.
       'media.autoplay.default': 1,
       'dom.serviceWorkers.enabled': true,
+      ...(blockSiteData ? {'network.cookie.cookieBehavior': 2} : {}),
     },
   });
   const page = (await browser.pages())[0] || (await browser.newPage());
