@@ -47,17 +47,36 @@ target_link_options(tuvis PRIVATE
   "SHELL:--pre-js ${web}/pre.js"
   "SHELL:--pre-js ${web}/page.js")
 set_property(TARGET tuvis APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${web}/pre.js ${web}/page.js)
+# Debian's emscripten runs its JS tools at the link on node with Debian's
+# own modules: any build folder finds them, whatever the shell has set.
+set(tuvis_node_path /usr/share/nodejs)
+set_target_properties(tuvis PROPERTIES CXX_LINKER_LAUNCHER
+  "${CMAKE_COMMAND};-E;env;NODE_PATH=${tuvis_node_path}")
+
+# The page's own check of the assets it gets: the game's loading, made for
+# node from the same code (src/platform/web/check_assets.cpp).
+add_executable(tuvis-check-assets ${PROJECT_SOURCE_DIR}/src/platform/web/check_assets.cpp)
+target_link_libraries(tuvis-check-assets PRIVATE tuvis_game tuvis_sdl tuvis_warnings)
+target_compile_options(tuvis-check-assets PRIVATE ${tuvis_web_size})
+# Compiled at once from the file: the async way fetches it, which a path is not to node.
+target_link_options(tuvis-check-assets PRIVATE -sENVIRONMENT=node -lnodefs.js -sFORCE_FILESYSTEM=1
+  -sWASM_ASYNC_COMPILATION=0
+  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+set_target_properties(tuvis-check-assets PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tools
+  CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=${tuvis_node_path}")
 
 # The assets, packed for the page by tools/web/pack-assets (the desktop
-# game keeps the files as they are).
+# game keeps the files as they are), once the page's check passes on the
+# files as packed.
 file(GLOB_RECURSE TUVIS_ASSET_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
 set(packs ${TUVIS_SITE}/assets.pack ${TUVIS_SITE}/assets.pack.gz ${TUVIS_SITE}/art.pack
   ${TUVIS_SITE}/art.pack.gz ${TUVIS_SITE}/music.pack
   ${TUVIS_SITE}/icons/tuvis-maskable-512.png)
 add_custom_command(OUTPUT ${packs}
   COMMAND ${PROJECT_SOURCE_DIR}/tools/web/pack-assets ${PROJECT_SOURCE_DIR}/assets ${TUVIS_SITE}
-  DEPENDS ${TUVIS_ASSET_FILES} ${PROJECT_SOURCE_DIR}/tools/web/pack-assets
-  COMMENT "Packing the assets for the page")
+    --check ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:tuvis-check-assets>
+  DEPENDS ${TUVIS_ASSET_FILES} ${PROJECT_SOURCE_DIR}/tools/web/pack-assets tuvis-check-assets
+  COMMENT "Checking and packing the assets for the page")
 
 # The rest of the site: the page, the manifest, icons, store screenshots and
 # the service worker that lists the files of this build.
