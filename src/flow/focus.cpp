@@ -15,8 +15,9 @@ namespace {
 using engine::Rect;
 
 // The buttons the focus visits. A dialog button holds the focus while it
-// stands; the continue button of a cleared level takes it from the board.
-enum class Role { button, dialog, finish };
+// stands; the continue button of a cleared level takes it from the board;
+// an aside is visited but never where the focus starts.
+enum class Role { button, dialog, finish, aside };
 struct ButtonKind {
   std::string_view kind;
   Role role = Role::button;
@@ -28,7 +29,7 @@ constexpr ButtonKind kButtons[] = {
     {"levelselect_minus"}, {"levelselectplus"},    {"lvlsel_play"},
     {"restartlevel"},    {"continue_after_lvl", Role::finish},
     {"restartno", Role::dialog}, {"restartyes", Role::dialog},
-    {"gamewinanimbg"},   {"facthelp"},
+    {"gamewinanimbg"},   {"facthelp", Role::aside},
     {"helplink", Role::dialog}, {"helppage", Role::dialog}, {"helpclose", Role::dialog},
 };
 
@@ -140,6 +141,10 @@ std::optional<Focus::Target> Focus::default_target(const Layout& l) const {
         e && dialog_start(world_.kinds().info(e->kind()).name))
       return target_of(s);
   if (l.buttons.empty()) return std::nullopt;
+  for (const Stop& s : l.buttons)
+    if (const engine::Entity* e = world_.find(s.serial);
+        e && button_kind(world_.kinds().info(e->kind()).name)->role != Role::aside)
+      return target_of(s);
   return target_of(l.buttons.front());
 }
 

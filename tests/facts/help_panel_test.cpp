@@ -81,12 +81,12 @@ TEST(HelpPanel, OpensAndClosesByTapKeysAndControllerWithoutTouchingTheLock) {
   };
   const Road roads[] = {
       {"tap", {"tapon facthelp"}, {"tapon helpclose"}},
-      // The first key shows the ring on the help button; the second presses it.
+      // The first key shows the ring on Next Fact; Up goes to the help button.
       // The tap on the screen between hid the ring: the first Return shows
       // it again, on Close, where a dialog's focus starts.
-      {"keys, Return", {"key Down", "key Return"}, {"key Return", "key Return"}},
-      {"keys, Escape", {"key Tab", "key space"}, {"key Escape"}},
-      {"controller", {"pad dpdown", "pad a"}, {"pad b"}},
+      {"keys, Return", {"key Up", "key Up", "key Return"}, {"key Return", "key Return"}},
+      {"keys, Escape", {"key Tab", "key Tab", "key Tab", "key space"}, {"key Escape"}},
+      {"controller", {"pad dpup", "pad dpup", "pad a"}, {"pad b"}},
   };
   for (const Road& road : roads) {
     Sim s(5), twin(5);
