@@ -75,6 +75,9 @@ class Window {
   engine::DrawList shown;
   GameKeys* keys = nullptr;
   flow::Focus* focus = nullptr;
+  // The game's newest frame: a panel that opens before any frame was shown
+  // (a save file found unreadable at start) goes over it.
+  const engine::DrawList* latest = nullptr;
   bool quit = false;
 
   void update_view() {
@@ -112,7 +115,7 @@ void PanelMessageBox::show(std::string_view text) {
   MessagePanel panel = MessagePanel::layout(text);
   const engine::Rect& ok = panel.ok;
   // A keyboard player sees the ring on OK, not under the veil.
-  engine::DrawList frame = w.shown;
+  engine::DrawList frame = w.shown.cmds.empty() && w.latest ? *w.latest : w.shown;
   panel.ring = w.focus && w.focus->remove_ring(frame);
   bool redraw = true;
   for (;;) {
@@ -475,6 +478,7 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
   const int banner_sprite = game.sprites().id("spr_banner");
   flow::Focus focus(game.world());
   window.focus = &focus;
+  window.latest = &game.world().last_draw();
   game.world().after_draw = [&](engine::DrawList& list) {
     banner.draw(list, banner_sprite);
     focus.draw(list);
