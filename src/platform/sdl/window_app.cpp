@@ -21,6 +21,7 @@
 #include "game/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
+#include "platform/common/save_notice.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/panel.h"
@@ -266,14 +267,19 @@ void close_display(const Display& d) {
 // files alone.
 struct Saves {
   explicit Saves(const std::string& save_dir) : storage(save_dir) {
-    if (save_dir.empty() || !storage.ensure_directory()) {
-      std::fprintf(stderr, "tuvis: cannot use the save directory '%s'; nothing will be kept\n",
-                   save_dir.c_str());
-      warning = "Your progress cannot be kept: the save folder " + save_dir +
-                " cannot be used. You can still play.";
-    } else {
-      folder.emplace(save_dir, records::kSaveFiles);
+    std::string why;
+    if (save_dir.empty()) {
+      why = "there is no folder for it";
+    } else if (!storage.ensure_directory()) {
+      why = "the save folder " + save_dir + " cannot be made";
+    } else if (!storage.can_write(&why)) {
+      why = "the save folder " + save_dir + " cannot be written (" + why + ")";
     }
+    if (!why.empty()) {
+      std::fprintf(stderr, "tuvis: nothing will be kept: %s\n", why.c_str());
+      warning = "Your progress cannot be kept: " + why + ". You can still play.";
+    }
+    if (!save_dir.empty()) folder.emplace(save_dir, records::kSaveFiles);
   }
   FileStorage storage;
   std::optional<SaveFolder> folder;
@@ -479,11 +485,14 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
   flow::Focus focus(game.world());
   window.focus = &focus;
   window.latest = &game.world().last_draw();
+  SaveNotice save_notice(saves.storage);
   game.world().after_draw = [&](engine::DrawList& list) {
     banner.draw(list, banner_sprite);
+    save_notice.draw(list);
     focus.draw(list);
   };
   if (!saves.warning.empty()) {
+    save_notice.told_at_start();
     window.present({}, true);
     box.show(saves.warning);
   }
