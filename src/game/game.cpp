@@ -24,8 +24,9 @@ Game::~Game() = default;
 std::optional<std::string> Game::load() {
   const std::string manifest = options_.assets_dir + "/sprites/sprites.txt";
   const auto text = engine::read_text_file(manifest);
-  if (!text) return manifest + ": cannot read the sprite manifest";
+  if (!text) return manifest + ": cannot read the sprite manifest (" + engine::last_read_failure() + ")";
   if (auto err = sprites_.parse(*text, manifest)) return err;
+  if (sprites_.size() == 0) return manifest + ": the sprite manifest names no sprite";
 
   facts::LineWidth width;
   if (engine::TextMetrics* metrics = options_.metrics) {

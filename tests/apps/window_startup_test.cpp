@@ -121,6 +121,77 @@ TEST(WindowStartup, AnUnusableSaveFolderIsToldAndTheGamePlaysOn) {
   EXPECT_EQ(o.status, 0) << o.err;
 }
 
+// A copy of the game beside its assets, every file linked to the real one
+// but `broken` (a path under assets/), which holds `bytes`, or is missing
+// when `bytes` is null.
+std::string game_with(const TempDir& home, const std::string& broken, const char* bytes) {
+  const fs::path game = home.path() / "game";
+  const fs::path real = TUVIS_SOURCE_DIR "/assets";
+  fs::create_directories(game / "assets");
+  fs::copy_file(TUVIS_BINARY_DIR "/tuvis", game / "tuvis");
+  for (const auto& e : fs::recursive_directory_iterator(real)) {
+    const fs::path rel = fs::relative(e.path(), real);
+    if (e.is_directory()) {
+      fs::create_directories(game / "assets" / rel);
+    } else if (rel != broken) {
+      fs::create_symlink(e.path(), game / "assets" / rel);
+    }
+  }
+  if (bytes) std::ofstream(game / "assets" / broken, std::ios::binary) << bytes;
+  return (game / "tuvis").string();
+}
+
+// Every asset that can be missing, empty or bad: the game either tells it
+// in its panel and ends with status 1 once the player closes it, or (where
+// the game can do without: a sound, a picture) plays on. Never a signal.
+TEST(WindowStartup, EveryBrokenAssetIsToldNeverACrash) {
+  struct Case {
+    const char* path;
+    const char* bytes;  // null: missing
+    const char* says;   // on standard error; the start failures' also in the panel
+    int status;
+    bool waits = true;  // for the player: false where only the system's box can say it
+  };
+  const char* kStarts = "first frame at";
+  const Case cases[] = {
+      // No font to write a panel with: the system's box, which the offscreen
+      // driver has not, so the game ends at once.
+      {"fonts/Quicksand-Bold.ttf", nullptr, "fact font", 1, false},
+      {"fonts/Quicksand-Bold.ttf", "", "fact font", 1, false},
+      {"fonts/Quicksand-Bold.ttf", "not a font at all", "fact font", 1, false},
+      {"facts/facts.txt", nullptr, "facts.txt", 1},
+      {"facts/facts.txt", "", "facts.txt", 1},
+      {"facts/facts.txt", "\xff\xfe no facts here", "facts.txt", 1},
+      {"sprites/sprites.txt", "", "names no sprite", 1},
+      {"sprites/sprites.txt", "bg_menu one two\n", "sprites.txt", 1},
+      {"levels/level_40.txt", nullptr, "level_40.txt", 1},
+      {"levels/level_40.txt", "", "level_40.txt", 1},
+      {"levels/level_40.txt", "this is no level\n", "level_40.txt", 1},
+      {"sounds/x2.ogg", nullptr, kStarts, 0},
+      {"sounds/x2.ogg", "", kStarts, 0},
+      {"sounds/x2.ogg", "OggS but not really", kStarts, 0},
+      {"sprites/bg_menu/0.svg", nullptr, kStarts, 0},
+      {"sprites/bg_menu/0.svg", "", kStarts, 0},
+      {"sprites/bg_menu/0.svg", "<svg nope", kStarts, 0},
+      {"sprites/spr_panel/0.svg", "", "facts.txt", 1},  // a failure told on a plain card
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + (c.bytes ? " bad" : " missing"));
+    TempDir home;
+    std::string binary = game_with(home, c.path, c.bytes);
+    if (std::string(c.path) == "sprites/spr_panel/0.svg") {
+      // With the panel's own picture gone too, the facts are what fail.
+      fs::remove(home.path() / "game/assets/facts/facts.txt");
+    }
+    ::setenv("TUVIS_REPORT_FIRST_FRAME", "1", 1);
+    const Outcome o = start_window(binary, home, c.says);
+    ::unsetenv("TUVIS_REPORT_FIRST_FRAME");
+    EXPECT_EQ(o.waited, c.waits) << o.err;
+    EXPECT_EQ(o.status, c.status) << o.err;
+    if (c.status == 1) EXPECT_NE(o.err.find("the game cannot start"), std::string::npos) << o.err;
+  }
+}
+
 // The game beside a copy of its assets whose level 12 is broken.
 TEST(WindowStartup, ABadLevelFileIsToldInThePanel) {
   TempDir home;

@@ -276,7 +276,8 @@ struct Saves {
       why = "the save folder " + save_dir + " cannot be written (" + why + ")";
     }
     if (!why.empty()) {
-      std::fprintf(stderr, "tuvis: nothing will be kept: %s\n", why.c_str());
+      std::fprintf(stderr, "tuvis: cannot use the save directory: %s; nothing will be kept\n",
+                   why.c_str());
       warning = "Your progress cannot be kept: " + why + ". You can still play.";
     }
     if (!save_dir.empty()) folder.emplace(save_dir, records::kSaveFiles);
@@ -449,6 +450,56 @@ class Session {
   bool report_first_frame_ = std::getenv("TUVIS_REPORT_FIRST_FRAME") != nullptr;
 };
 
+// Whether a picture's first frame is there to be drawn.
+bool has_picture(const engine::SpriteBook& book, const std::string& assets_dir, const char* name) {
+  if (book.id(name) < 0) return false;
+  std::error_code ec;
+  const std::string file = assets_dir + "/sprites/" + name + "/0.svg";
+  return std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) > 0;
+}
+
+// The "cannot start" panel. It needs nothing of the game's world, which a
+// failed load may not have made: the menu's picture under it when there is
+// one, the panel's own picture or, when even that is missing, a plain card.
+// Without the game's font there is no panel to write in, and the system's
+// box says it. The exit status: 1.
+int tell_cannot_start(const Display& d, Window& window, PanelMessageBox& box,
+                      const game::Game& game, Rasteriser& rasteriser,
+                      const std::string& assets_dir, const std::string& text) {
+  const std::vector<engine::FontSpec>& fonts = game.fonts();
+  TTF_Font* probe =
+      fonts.empty() ? nullptr : TTF_OpenFont((assets_dir + "/" + fonts[0].file).c_str(), 18);
+  if (!probe) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Save the Tuvis", text.c_str(),
+                                 d.window) != 0)
+      std::fprintf(stderr, "tuvis: no box to show it in: %s\n", SDL_GetError());
+    return 1;
+  }
+  TTF_CloseFont(probe);
+  const engine::SpriteBook& book = game.sprites();
+  const bool pictures = has_picture(book, assets_dir, "spr_panel") &&
+                        has_picture(book, assets_dir, "spr_btn_ok");
+  static const engine::SpriteBook no_pictures;
+  window.painter = std::make_unique<Painter>(d.renderer, pictures ? book : no_pictures, fonts,
+                                             assets_dir, rasteriser);
+  window.update_view();
+  engine::DrawList under;
+  if (const int bg = book.id("bg_menu"); pictures && bg >= 0) {
+    const engine::Sprite& s = book.at(bg);
+    engine::DrawCmd c;
+    c.sprite = bg;
+    c.x = -s.origin_x;
+    c.y = -s.origin_y;
+    c.w = s.width;
+    c.h = s.height;
+    under.cmds.push_back(c);
+  }
+  window.shown = under;
+  box.show(text);
+  window.painter.reset();
+  return 1;
+}
+
 // Builds the game on the window's services and plays it until the player
 // quits; the exit status.
 int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys& keys) {
@@ -465,18 +516,10 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
   // The panel needs the game's pictures, so it comes after loading.
   const std::optional<std::string> fatal = startup_failure(game, saves, assets_dir);
   ImageRasteriser rasteriser;
+  if (fatal) return tell_cannot_start(d, window, box, game, rasteriser, assets_dir, *fatal);
   window.painter =
       std::make_unique<Painter>(d.renderer, game.sprites(), game.fonts(), assets_dir, rasteriser);
   window.update_view();
-  if (fatal) {
-    // The menu's picture under the veil, so the panel looks like the game's
-    // own and not a window that failed to draw.
-    if (const int bg = game.sprites().id("bg_menu"); bg >= 0)
-      game.world().draw_sprite(bg, 0, 0, 0, window.shown);
-    box.show(*fatal);
-    window.painter.reset();
-    return 1;
-  }
   SDL_RendererInfo info{};
   window.keeps_pixels =
       SDL_GetRendererInfo(d.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
