@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,7 +38,8 @@ struct Outcome {
 
 // Starts `binary` with its data folder in `home`, waits until its standard
 // error holds `says` (or it ends), then closes it.
-Outcome start_window(const std::string& binary, const TempDir& home, const std::string& says) {
+Outcome start_window(const std::string& binary, const TempDir& home, const std::string& says,
+                     rlim_t address_space = RLIM_INFINITY) {
   const std::string err = home.file("err.txt");
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -50,6 +52,8 @@ Outcome start_window(const std::string& binary, const TempDir& home, const std::
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::setenv("XDG_DATA_HOME", home.path().c_str(), 1);
     ::setenv("HOME", home.path().c_str(), 1);
+    const rlimit as{address_space, address_space};
+    if (address_space != RLIM_INFINITY) ::setrlimit(RLIMIT_AS, &as);
     ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -190,6 +194,18 @@ TEST(WindowStartup, EveryBrokenAssetIsToldNeverACrash) {
     EXPECT_EQ(o.status, c.status) << o.err;
     if (c.status == 1) EXPECT_NE(o.err.find("the game cannot start"), std::string::npos) << o.err;
   }
+}
+
+// Too little memory for the libraries that draw and play, which fail on
+// allocations they do not check: said at start, never a crash later.
+TEST(WindowStartup, TooLittleMemoryIsToldAtStart) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs far more address space than the game";
+#endif
+  TempDir home;
+  const Outcome o = start_window(TUVIS_BINARY_DIR "/tuvis", home, "ulimit -v", rlim_t(48) << 20);
+  EXPECT_TRUE(o.waited) << o.err;
+  EXPECT_EQ(o.status, 1) << o.err;
 }
 
 // The game beside a copy of its assets whose level 12 is broken.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <sys/resource.h>
 #include <time.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -266,10 +267,10 @@ void close_display(const Display& d) {
 // copy of the game on the same folder says so and leaves the first one's
 // files alone.
 struct Saves {
-  explicit Saves(const std::string& save_dir) : storage(save_dir) {
+  Saves(const std::string& save_dir, const std::string& no_save_dir) : storage(save_dir) {
     std::string why;
     if (save_dir.empty()) {
-      why = "there is no folder for it";
+      why = no_save_dir.empty() ? "there is no folder for it" : no_save_dir;
     } else if (!storage.ensure_directory()) {
       why = "the save folder " + save_dir + " cannot be made";
     } else if (!storage.can_write(&why)) {
@@ -292,6 +293,19 @@ struct Saves {
 // panel tells it; standard error gets it too.
 std::optional<std::string> startup_failure(game::Game& game, const Saves& saves,
                                            const std::string& assets_dir) {
+  // Below this much address space (ulimit -v) the libraries that draw and
+  // play fail on allocations they do not check, some time after the first
+  // frame: said now, while the panel can still be drawn.
+  constexpr rlim_t kLeastAddressSpace = rlim_t(128) << 20;
+  rlimit as{};
+  if (::getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY &&
+      as.rlim_cur < kLeastAddressSpace) {
+    const std::string text = "The game needs " + std::to_string(kLeastAddressSpace >> 20) +
+                             " MB of memory to play, and may use only " +
+                             std::to_string(as.rlim_cur >> 20) + " MB here (ulimit -v).";
+    std::fprintf(stderr, "tuvis: the game cannot start: %s\n", text.c_str());
+    return text;
+  }
   // Loading writes nothing.
   if (auto err = game.load()) {
     std::fprintf(stderr, "tuvis: the game cannot start: %s\n", err->c_str());
@@ -548,7 +562,8 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
 
 }  // namespace
 
-int run_window(const std::string& assets_dir, const std::string& save_dir) {
+int run_window(const std::string& assets_dir, const std::string& save_dir,
+               const std::string& no_save_dir) {
 #ifdef __GLIBC__
   // Rasterised pictures come and go in blocks of up to a few MiB. Kept out
   // of the heap, each one dropped goes back to the system at once instead
@@ -561,7 +576,7 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
   {
     // Controllers open once SDL runs, and close before it stops.
     GameKeys keys;
-    Saves saves(save_dir);
+    Saves saves(save_dir, no_save_dir);
     status = play(*display, assets_dir, saves, keys);
   }
   close_display(*display);
