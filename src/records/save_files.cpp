@@ -259,9 +259,9 @@ std::vector<double> default_achievements() {
 void script_hs_load(engine::World& w) {
   state::GameState& st = state::of(w);
   std::array<double, kPlaces> places{};
-  if (st.unsaved.scores) {
-    for (std::size_t i = 0; i < kPlaces && i < st.unsaved.scores->size(); ++i)
-      places[i] = (*st.unsaved.scores)[i];
+  if (!st.unsaved.scores.empty()) {
+    for (std::size_t i = 0; i < kPlaces && i < st.unsaved.scores.size(); ++i)
+      places[i] = st.unsaved.scores[i];
   } else {
     engine::Storage& s = storage(w);
     if (!s.exists(kHighscoreFile)) return;
@@ -277,10 +277,11 @@ void script_hs_save(engine::World& w) {
   state::GameState& st = state::of(w);
   for (double& v : st.scores) v = saturate(v);
   if (storage(w).write(kHighscoreFile, highscore_file(st.scores))) {
-    st.unsaved.scores.reset();
+    st.unsaved.scores.clear();
   } else {
-    st.unsaved.scores.emplace(st.scores.begin(),
-                              st.scores.begin() + std::min<std::ptrdiff_t>(kPlaces, std::ssize(st.scores)));
+    st.unsaved.scores.assign(st.scores.begin(),
+                             st.scores.begin() + std::min<std::ptrdiff_t>(kPlaces, std::ssize(st.scores)));
+    st.unsaved.scores.resize(kPlaces, 0);
   }
 }
 
@@ -316,8 +317,8 @@ void script_write_achievement_file(engine::World& w) {
 
 void script_achievement_load(engine::World& w) {
   state::GameState& st = state::of(w);
-  if (st.unsaved.achievements) {
-    take_achievements(st, *st.unsaved.achievements);
+  if (!st.unsaved.achievements.empty()) {
+    take_achievements(st, st.unsaved.achievements);
     return;
   }
   engine::Storage& s = storage(w);
@@ -362,7 +363,7 @@ void script_achievement_save(engine::World& w) {
     st.unsaved.achievements = std::move(values);
     return;
   }
-  st.unsaved.achievements.reset();
+  st.unsaved.achievements.clear();
   ensure_staging(st);
   for (std::size_t k = 1; k <= kSlots; ++k) st.acharray[1][k] = format_whole(file[k]);
 }

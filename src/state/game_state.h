@@ -52,8 +52,8 @@ struct GameState : engine::GameRecord {
   // older values on disk, and a full restart keeps them.
   struct Unsaved {
     std::optional<double> high_level;
-    std::optional<std::vector<double>> scores;     // places 0 to 9
-    std::optional<std::vector<double>> achievements;  // slots, index 1 to 21
+    std::vector<double> scores;        // places 0 to 9; empty: none held
+    std::vector<double> achievements;  // slots, index 1 to 21; empty: none held
   } unsaved;
   // Fact screen
   double adpause = 0;

@@ -202,7 +202,9 @@ TEST(WindowStartup, EveryBrokenAssetIsToldNeverACrash) {
     else ::unsetenv("ASAN_OPTIONS");
     EXPECT_EQ(o.waited, c.waits) << o.err;
     EXPECT_EQ(o.status, c.status) << o.err;
-    if (c.status == 1) EXPECT_NE(o.err.find("the game cannot start"), std::string::npos) << o.err;
+    if (c.status == 1) {
+      EXPECT_NE(o.err.find("the game cannot start"), std::string::npos) << o.err;
+    }
   }
 }
 

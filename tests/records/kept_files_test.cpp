@@ -91,8 +91,10 @@ TEST(KeptFiles, UnreadableSaveIsNeverOverwritten) {
           ::chmod(target.c_str(), 0600);
           if (root) {
             ASSERT_EQ(::chown(d.c_str(), kOtherUser, kOtherUser), 0);
-            for (const std::string_view other : records::kSaveFiles)
-              if (other != file) ASSERT_EQ(::chown(dir.file(other).c_str(), kOtherUser, kOtherUser), 0);
+            for (const std::string_view other : records::kSaveFiles) {
+              if (other == file) continue;
+              ASSERT_EQ(::chown(dir.file(other).c_str(), kOtherUser, kOtherUser), 0);
+            }
           } else {
             ::chmod(target.c_str(), 0);
           }
