@@ -48,6 +48,7 @@ class Driver {
   platform::RecordingAudio& audio() { return audio_; }
   platform::RecordingMessageBox& messages() { return messages_; }
   platform::HouseBanner& banner() { return banner_; }
+  platform::RecordingLinks& links() { return links_; }
   engine::Storage& storage() { return options_.storage ? *options_.storage : files_; }
   const platform::SaveNotice& save_notice() const { return save_notice_; }
   flow::Focus& focus() { return *focus_; }
@@ -64,6 +65,7 @@ class Driver {
   platform::RecordingAudio audio_;
   platform::RecordingMessageBox messages_;
   platform::RecordingPower power_;
+  platform::RecordingLinks links_;
   platform::HouseBanner banner_;
   platform::FileStorage files_;
   platform::SaveNotice save_notice_;

@@ -52,6 +52,7 @@ Outcome start_window(const std::string& binary, const TempDir& home, const std::
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (home.path() / "cache").c_str(), 1);
     ::setenv("HOME", home.path().c_str(), 1);
     const rlimit as{address_space, address_space};
     if (address_space != RLIM_INFINITY) ::setrlimit(RLIMIT_AS, &as);

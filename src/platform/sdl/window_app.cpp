@@ -23,6 +23,7 @@
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
 #include "platform/common/save_notice.h"
+#include "platform/sdl/art_cache.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/panel.h"
@@ -53,6 +54,17 @@ class ScreenSaverPower : public engine::Power {
   void disable_power_save() override { SDL_DisableScreenSaver(); }
 };
 
+// A page opens in the desktop's browser. SDL hands the address to the
+// system's opener, so only an address web_address() accepts goes there.
+class BrowserLinks : public engine::Links {
+ public:
+  void open(std::string_view address) override {
+    if (!engine::web_address(address)) return;
+    const std::string a(address);
+    if (SDL_OpenURL(a.c_str()) != 0) std::fprintf(stderr, "tuvis: cannot open %s: %s\n", a.c_str(), SDL_GetError());
+  }
+};
+
 class Window;
 
 // The game's own modal panel over the frozen frame; its loop holds the
@@ -80,6 +92,7 @@ class Window {
   // The game's newest frame: a panel that opens before any frame was shown
   // (a save file found unreadable at start) goes over it.
   const engine::DrawList* latest = nullptr;
+  CachedRasteriser* art_cache = nullptr;
   bool quit = false;
 
   void update_view() {
@@ -447,10 +460,12 @@ class Session {
         return;
       }
     }
-    // What the first frame does not need starts after it.
+    // What the first frame does not need starts after it; what it needed
+    // is kept for the next start, and nothing after it.
     if (!audio_started_) {
       audio_.start();
       audio_started_ = true;
+      if (window_.art_cache) window_.art_cache->keep_new(false);
     }
   }
 
@@ -525,17 +540,20 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
   SdlAudio audio(assets_dir);
   HouseBanner banner;
   ScreenSaverPower power;
+  BrowserLinks links;
   Window window(d.window, d.renderer);
   window.keys = &keys;
   PanelMessageBox box(window);
   TtfMetrics metrics(assets_dir);
   game::Game game(
-      engine::Services().use(audio).use(saves.storage).use(box).use(banner).use(power),
+      engine::Services().use(audio).use(saves.storage).use(box).use(banner).use(power).use(links),
       {assets_dir, std::nullopt, &metrics});
   // The panel needs the game's pictures, so it comes after loading.
   const std::optional<std::string> fatal = startup_failure(game, saves, assets_dir);
-  ImageRasteriser rasteriser;
-  if (fatal) return tell_cannot_start(d, window, box, game, rasteriser, assets_dir, *fatal);
+  ImageRasteriser drawn;
+  if (fatal) return tell_cannot_start(d, window, box, game, drawn, assets_dir, *fatal);
+  CachedRasteriser rasteriser(drawn, CachedRasteriser::default_folder());
+  window.art_cache = &rasteriser;
   window.painter =
       std::make_unique<Painter>(d.renderer, game.sprites(), game.fonts(), assets_dir, rasteriser);
   window.update_view();
