@@ -261,6 +261,15 @@ if (typeof document !== 'undefined') {
   });
 }
 
+// A touch the browser takes back (a system gesture, an alert) ends in a
+// touchcancel, which SDL reports as a finger lifted: the game hears of it
+// first, in the capture phase, so it is no tap.
+if (typeof document !== 'undefined') {
+  document.addEventListener('touchcancel', function () {
+    if (tuvis.ready) Module['_tuvis_touch_cancelled']();
+  }, true);
+}
+
 // The screen stays on while a run is played; the lock lapses when the page
 // is hidden and is taken again when it comes back.
 var tuvisAwake = {wanted: false, lock: null};

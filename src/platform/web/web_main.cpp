@@ -100,6 +100,9 @@ struct App {
   std::unique_ptr<platform::Painter> painter;
 
   platform::Letterbox view;
+  // Pushed by the page when the browser takes a touch for itself (a
+  // touchcancel): SDL reports that as a finger lifted, which is no tap.
+  Uint32 touch_cancelled = SDL_RegisterEvents(1);
 
   engine::DrawList shown;  // the frame on the canvas
   bool dirty = true;
@@ -165,6 +168,7 @@ struct App {
           for (const engine::Tap& t : focus->press(*key)) keyed.push_back(t);
         }
       }
+      if (e.type == touch_cancelled) view.cancel_press();
       if (const auto tap = view.tap_of(e, window)) {
         taps.push_back(*tap);
         focus->pointer_used();
@@ -268,6 +272,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_resume() {
   the_app->next = emscripten_get_now();
   the_app->dirty = true;
   emscripten_resume_main_loop();
+}
+
+// Called before SDL hears of the same touchcancel, so the press is spoilt
+// before its finger is lifted.
+extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_touch_cancelled() {
+  if (!the_app || the_app->touch_cancelled == Uint32(-1)) return;
+  SDL_Event e{};
+  e.type = the_app->touch_cancelled;
+  SDL_PushEvent(&e);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_music_arrived() {
