@@ -231,12 +231,61 @@ Module.tuvisQuit = function () {
   if (tuvis.onQuit) tuvis.onQuit();
 };
 
+// The game's loop. Each turn says how long the game can wait for the next
+// one: while something moves that is the next animation frame; on a screen
+// at rest, a timer for a batch of frames, so a still game costs next to
+// nothing. The player's input wakes it at once.
+var tuvisLoop = {timer: 0, frame: 0, running: false};
+function tuvisTurn() {
+  tuvisLoop.timer = 0;
+  tuvisLoop.frame = 0;
+  if (!tuvisLoop.running) return;
+  var wait = Module['_tuvis_tick']();
+  if (wait < 0) {
+    tuvisLoop.running = false;
+    return;
+  }
+  tuvisSchedule(wait);
+}
+function tuvisSchedule(wait) {
+  if (!tuvisLoop.running || tuvisLoop.timer || tuvisLoop.frame) return;
+  // A timer for the wait, then the animation frame to draw in.
+  if (wait > 20) {
+    tuvisLoop.timer = setTimeout(function () {
+      tuvisLoop.timer = 0;
+      tuvisSchedule(0);
+    }, wait - 10);
+  } else {
+    tuvisLoop.frame = requestAnimationFrame(tuvisTurn);
+  }
+}
+function tuvisNudge() {
+  if (!tuvisLoop.timer) return;
+  clearTimeout(tuvisLoop.timer);
+  tuvisLoop.timer = 0;
+  tuvisSchedule(0);
+}
+Module.tuvisStartLoop = function () {
+  tuvisLoop.running = true;
+  tuvisSchedule(0);
+};
+tuvis.resting = function () { return tuvisLoop.running && !!tuvisLoop.timer; };
+if (typeof window !== 'undefined') {
+  ['pointerdown', 'pointerup', 'pointercancel', 'touchstart', 'touchend', 'touchcancel', 'keydown', 'keyup',
+    'resize', 'gamepadconnected'].forEach(function (type) {
+    window.addEventListener(type, tuvisNudge, {capture: true, passive: true});
+  });
+}
+
 // Stops the frames and the sound (hidden page, or the game moved to another
 // tab); tuvisWake undoes it. The sound comes back only if it was playing.
 Module.tuvisSleep = function () {
   if (tuvis.sleeping || !tuvis.ready) return;
   tuvis.sleeping = true;
-  Module['_tuvis_pause']();
+  tuvisLoop.running = false;
+  clearTimeout(tuvisLoop.timer);
+  cancelAnimationFrame(tuvisLoop.frame);
+  tuvisLoop.timer = tuvisLoop.frame = 0;
   var ctx = tuvisAudio();
   tuvis.soundWasOn = !!ctx && ctx.state === 'running';
   if (ctx) ctx.suspend();
@@ -245,6 +294,7 @@ Module.tuvisWake = function () {
   if (!tuvis.sleeping || tuvis.quit || !tuvis.holdsGame) return;
   tuvis.sleeping = false;
   Module['_tuvis_resume']();
+  Module.tuvisStartLoop();
   var ctx = tuvisAudio();
   if (ctx && tuvis.soundWasOn) ctx.resume();
 };

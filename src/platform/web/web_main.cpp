@@ -29,8 +29,17 @@ namespace {
 
 constexpr double kLogicalW = shared::kScreenWidth, kLogicalH = shared::kScreenHeight;
 constexpr double kFrameMs = 1000.0 / 30;
-constexpr int kMaxStepsPerTick = 4;       // a slow page catches up this fast
 constexpr double kFarBehindMs = 500;      // beyond this, frames are skipped
+constexpr double kIdleMs = 1000;          // a turn with nothing due; input wakes it sooner
+
+// Frames run at a wake-up on a screen at rest, as in the window: 8 once it
+// has been still for a second, a second's worth after four. A timed change
+// on a still screen shows at most that much late; the player's input wakes
+// the game at once (the page nudges the loop), and the frames owed are run
+// then, so every timer keeps its count of frames.
+int rest_batch(int still_frames) {
+  return still_frames >= 120 ? 30 : still_frames >= 30 ? 8 : 1;
+}
 constexpr char kAssetsDir[] = "/assets";  // packed with the page
 constexpr char kSaveDir[] = "/save";      // mounted on IndexedDB before main
 
@@ -149,17 +158,23 @@ struct App {
     return ready;
   }
 
-  void quit() {
+  double quit() {
     ended = true;
-    emscripten_cancel_main_loop();
     EM_ASM({ Module.tuvisQuit(); });
+    return -1;
   }
 
-  void tick() {
+  int still_frames = 0;  // frames in a row that changed nothing on screen
+
+  // One turn of the page's loop; the milliseconds until the next one is
+  // wanted (0: the next animation frame; -1: never again).
+  double tick() {
+    if (ended) return -1;
     bool enter = false;
     std::vector<engine::Tap> taps, keyed;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      still_frames = 0;
       // Keys and controller buttons close the panel, or the focus taps.
       if (const auto key = keys.translate(e)) {
         if (!box.queue.empty()) {
@@ -203,7 +218,7 @@ struct App {
       if (!box.queue.empty()) {
         if (!panel_painted)
           panel_painted = paint_panel(platform::MessagePanel::layout(box.queue.front()));
-        return;
+        return panel_painted ? kIdleMs : 0;
       }
     } else {
       pending.insert(pending.end(), taps.begin(), taps.end());
@@ -219,59 +234,72 @@ struct App {
         present(shown);
         dirty = false;
       }
-      return;
+      return 0;
     }
     // The tests stop the game at a frame of their choosing, to compare it
     // with the same frame of the desktop game.
     const double hold_at = EM_ASM_DOUBLE({ return Module.tuvisHoldAt(); });
     const auto held = [&] { return hold_at > 0 && double(game->world().frames_run()) >= hold_at; };
     if (held()) next = now + kFrameMs;
-    for (int n = 0; n < kMaxStepsPerTick && now >= next && !held(); ++n) {
+    // Far behind (a stall, a long sleep of the tab), the game skips ahead
+    // rather than racing through what it missed.
+    const double slack = (rest_batch(still_frames) - 1) * kFrameMs;
+    if (now - next > kFarBehindMs + slack) next = now;
+    // Frames already past run first; the input goes to the frame of the
+    // present moment.
+    while (now >= next && !held()) {
       ++frames;
       next += kFrameMs;
-      game->world().step(pending);
-      pending.clear();
+      const bool last = now < next;
+      if (last) {
+        game->world().step(pending);
+        pending.clear();
+      } else {
+        game->world().step({});
+      }
+      ++still_frames;
       EM_ASM({ Module.tuvisStepped($0); }, static_cast<double>(frames));
       if (game->world().quit_requested()) return quit();
       if (!box.queue.empty()) {  // the panel opens over the frame before this one
         panel_painted = paint_panel(platform::MessagePanel::layout(box.queue.front()));
-        return;
+        return panel_painted ? kIdleMs : 0;
       }
     }
-    if (now - next > kFarBehindMs) next = now;
     // A frame that looks like the last one shown is not painted again, and
     // one whose art has not loaded yet is not shown at all: the canvas
     // keeps the last frame until it is ready, while the game goes on.
-    if ((dirty || !(game->world().last_draw() == shown)) && art_ready(game->world().last_draw())) {
-      shown = game->world().last_draw();
-      present(shown);
-      dirty = false;
+    if (dirty || !(game->world().last_draw() == shown)) {
+      still_frames = 0;
+      if (art_ready(game->world().last_draw())) {
+        shown = game->world().last_draw();
+        present(shown);
+        dirty = false;
+      }
     }
+    if (waiting_for_art) return 0;
+    // A controller is read only when the game polls it: it keeps the game
+    // awake at every frame.
+    const int batch = SDL_NumJoysticks() > 0 ? 1 : rest_batch(still_frames);
+    return std::max(0.0, next + (batch - 1) * kFrameMs - emscripten_get_now());
   }
 };
-
-void tick(void* app) {
-  static_cast<App*>(app)->tick();
-}
 
 App* the_app = nullptr;
 
 }  // namespace
 
-// What is on screen, as JSON, for the browser tests and for looking into a
-// game in the page's console: the screen, the frame, whether a message box
-// is up, and every live entity with the centre of its tap area.
-// A hidden page runs no frames; back in view, the game goes on from where it
-// was rather than catching up on the time it was away.
-extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_pause() {
-  emscripten_pause_main_loop();
+// The page's loop (pre.js) calls this for every turn of the game.
+extern "C" EMSCRIPTEN_KEEPALIVE double tuvis_tick() {
+  return the_app ? the_app->tick() : -1;
 }
 
+// A hidden page runs no frames; back in view, the game goes on from where it
+// was rather than catching up on the time it was away.
 extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_resume() {
   if (!the_app || the_app->ended) return;
   the_app->next = emscripten_get_now();
   the_app->dirty = true;
-  emscripten_resume_main_loop();
+  the_app->still_frames = 0;
 }
 
 // Called before SDL hears of the same touchcancel, so the press is spoilt
@@ -287,6 +315,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_music_arrived() {
   if (the_app) the_app->audio.music_arrived();
 }
 
+// What is on screen, as JSON, for the browser tests and for looking into a
+// game in the page's console: the screen, the frame, whether a message box
+// is up, and every live entity with the centre of its tap area.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tuvis_inspect() {
   static std::string s;
   s = "{\"screen\":";
@@ -374,7 +405,7 @@ int main() {
   app->game->launch();
   EM_ASM({ Module.tuvisMark('launched'); });
   app->next = emscripten_get_now();
-  emscripten_set_main_loop_arg(tick, app, 0, 0);
+  EM_ASM({ Module.tuvisStartLoop(); });
   return 0;
 }
 #endif
