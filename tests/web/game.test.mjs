@@ -48,7 +48,7 @@ describe('the web game on a phone', () => {
     // Sound starts with the first tap. (Playwright's own calls into the page
     // count as a touch, so the browser's hold on sound is put back by hand.)
     assert.equal(await page.evaluate(async () => {
-      const ctx = window.Module.SDL2.audioContext;
+      const ctx = window.tuvis.sound.ctx;
       await ctx.suspend();
       return ctx.state;
     }), 'suspended');
@@ -59,7 +59,7 @@ describe('the web game on a phone', () => {
     const tapped = await page.evaluate(() => ({taps: window.tuvis.taps, at: window.tuvis.lastTap}));
     assert.equal(tapped.taps, 1);
     assert.ok(Math.abs(tapped.at.x - PLAY.x) < 1 && Math.abs(tapped.at.y - PLAY.y) < 1, JSON.stringify(tapped.at));
-    await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'running');
+    await page.waitForFunction(() => window.tuvis.sound.ctx.state === 'running');
 
     // The fact screen with its banner; continue takes taps from frame 51.
     await waitForScreen(d, 'room_fact');
@@ -171,7 +171,7 @@ describe('the web game on a phone', () => {
     await waitForScreen(d, 'room_menu');
     await tap(d, EXIT);
     // The page stays, silent, with the game stopped.
-    await page.waitForFunction(() => window.tuvis.quit === true && window.Module.SDL2.audioContext.state === 'suspended');
+    await page.waitForFunction(() => window.tuvis.quit === true && window.tuvis.sound.ctx.state === 'suspended');
     const frame = (await inspect(d)).frame;
     await page.waitForTimeout(300);
     assert.equal((await inspect(d)).frame, frame);

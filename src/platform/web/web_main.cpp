@@ -17,10 +17,10 @@
 #include "game/game.h"
 #include "platform/common/house_banner.h"
 #include "platform/sdl/keys.h"
-#include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/panel.h"
 #include "platform/sdl/ttf_metrics.h"
+#include "platform/web/page_audio.h"
 #include "platform/web/page_rasteriser.h"
 #include "platform/web/web_storage.h"
 #include "shared/screens.h"
@@ -51,37 +51,6 @@ class WakeLockPower : public engine::Power {
   }
 };
 
-// The music arrives after the first frame (it is most of the download), so
-// a track asked for before then starts when its file is in place.
-class LateMusicAudio : public engine::Audio {
- public:
-  explicit LateMusicAudio(std::string assets_dir) : mixer_(std::move(assets_dir)) {}
-  bool is_playing(std::string_view name) override {
-    return mixer_.is_playing(name) || (waiting_ && name == music_);
-  }
-  void play(std::string_view name, bool loop, int priority) override {
-    mixer_.play(name, loop, priority);
-    if (!loop) return;
-    music_ = std::string(name);
-    priority_ = priority;
-    waiting_ = !arrived_ && !mixer_.is_playing(name);
-  }
-  void set_muted(bool muted) override { mixer_.set_muted(muted); }
-  bool muted() const override { return mixer_.muted(); }
-  void music_arrived() {
-    arrived_ = true;
-    if (waiting_) mixer_.play(music_, true, priority_);
-    waiting_ = false;
-  }
-
- private:
-  platform::MixerAudio mixer_;
-  std::string music_;
-  int priority_ = 0;
-  bool waiting_ = false;
-  bool arrived_ = false;
-};
-
 // A page cannot hold its own loop, so a message box waits its turn: the
 // frame loop shows it and holds the game's frames until it is closed.
 class QueuedMessageBox : public engine::MessageBox {
@@ -92,11 +61,11 @@ class QueuedMessageBox : public engine::MessageBox {
 
 struct App {
   App(SDL_Window* w, SDL_Renderer* r)
-      : window(w), renderer(r), audio(kAssetsDir), storage(kSaveDir) {}
+      : window(w), renderer(r), storage(kSaveDir) {}
 
   SDL_Window* window;
   SDL_Renderer* renderer;
-  LateMusicAudio audio;
+  platform::PageAudio audio;
   platform::WebStorage storage;
   platform::HouseBanner banner;
   WakeLockPower power;
@@ -133,6 +102,7 @@ struct App {
     SDL_RenderPresent(renderer);
     presented = true;
     const engine::World& w = game->world();
+    shown_screen = w.current_screen_name();
     EM_ASM({ Module.tuvisPresented($0, UTF8ToString($1)); }, static_cast<double>(w.frames_run()),
            w.current_screen_name().c_str());
   }
@@ -147,16 +117,21 @@ struct App {
     return true;
   }
 
-  // Whether the art of a frame is in place; the page hears when a frame
-  // starts and stops waiting for it.
+  // Whether the art of a frame is in place. The page hears when a new
+  // screen starts and stops waiting for its art (an animation's next
+  // picture, a moment late, is no wait worth telling).
   bool art_ready(const engine::DrawList& list) {
     const bool ready = painter->ready(list);
+    const bool new_screen = game->world().current_screen_name() != shown_screen;
     if (ready == waiting_for_art) {
       waiting_for_art = !ready;
-      EM_ASM({ Module.tuvisArtWait($0); }, waiting_for_art ? 1 : 0);
+      if (new_screen || !waiting_for_art) {
+        EM_ASM({ Module.tuvisArtWait($0); }, waiting_for_art ? 1 : 0);
+      }
     }
     return ready;
   }
+  std::string shown_screen;  // the screen of the frame on the canvas
 
   double quit() {
     ended = true;
@@ -311,9 +286,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_touch_cancelled() {
   SDL_PushEvent(&e);
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_music_arrived() {
-  if (the_app) the_app->audio.music_arrived();
-}
 
 // What is on screen, as JSON, for the browser tests and for looking into a
 // game in the page's console: the screen, the frame, whether a message box
