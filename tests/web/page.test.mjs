@@ -433,10 +433,27 @@ describe('the page around the game', () => {
     await waitFrames(d, 20);
     await page.screenshot({path: shots + 'landscape.png'});
 
+    // With a notch on the left and the home bar below, the words keep clear
+    // of both, and the hint still ends where the game begins.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: {top: 0, bottom: 21, left: 47, right: 47}});
+    await page.evaluate(() => dispatchEvent(new Event('resize')));
+    await until(d, () => document.getElementById('canvas').getBoundingClientRect().left === 47, null,
+      {what: 'the canvas inside the safe area'});
+    const words = await page.locator('#turn span').boundingBox();
+    const icon = await page.locator('#turn svg').boundingBox();
+    const notched = await page.locator('#turn').boundingBox();
+    assert.ok(words.x >= 47 && icon.x >= 47, `the words clear the notch: ${JSON.stringify({words, icon})}`);
+    assert.ok(words.y + words.height <= 390 - 21, `the words clear the home bar: ${JSON.stringify(words)}`);
+    const gameLeft = 47 + (844 - 94 - 440 * (369 / 800)) / 2;
+    assert.ok(Math.abs(notched.width - gameLeft) < 2, `the hint ends at the game: ${notched.width} vs ${gameLeft}`);
+    await waitFrames(d, 5);
+    await page.screenshot({path: shots + 'landscape-notch.png'});
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: {top: 0, bottom: 0, left: 0, right: 0}});
+
     await page.setViewportSize(phone.viewport);
     await until(d, () => document.getElementById('turn').classList.contains('hidden'), null, {what: 'the hint gone'});
 
-    const cdp = await context.newCDPSession(page);
     await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: {top: 47, bottom: 34, left: 0, right: 0}});
     await until(d, () => {
       const r = document.getElementById('canvas').getBoundingClientRect();
