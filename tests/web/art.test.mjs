@@ -9,7 +9,7 @@ import {fileURLToPath} from 'node:url';
 import {gzipSync} from 'node:zlib';
 import {serve} from './serve.mjs';
 import {driver, openSite} from './browser.mjs';
-import {FACT_CONTINUE, FACT_UNLOCK_FRAMES, PLAY, inspect, letFramesPass, tap, timedTest, until, waitForGame, waitForKind,
+import {FACT_CONTINUE, FACT_UNLOCK_FRAMES, PLAY, inspect, tap, timedTest, until, waitForGame, waitForKind,
   waitForScreen, waitFrames} from './play.mjs';
 
 const site = process.env.TUVIS_WEB_SITE || fileURLToPath(new URL('../../build/web/site', import.meta.url));
@@ -159,17 +159,24 @@ describe('the art in the browser', () => {
       await waitForScreen(d, 'room_menu');
       await tap(d, PLAY);
       // The game goes on to the fact screen; the canvas still shows the
-      // menu, and after a moment the page says it is loading.
+      // menu, and after a moment a small bar says it is loading: the
+      // loading note never comes back over a drawn frame.
+      await page.evaluate(() => {
+        window.noteShown = 0;
+        new MutationObserver(() => {
+          if (!document.getElementById('note').classList.contains('hidden')) window.noteShown++;
+        }).observe(document.getElementById('note'), {attributes: true});
+      });
       await waitForScreen(d, 'room_fact');
       await waitFrames(d, 10);
       assert.equal(await page.evaluate(() => window.tuvis.shown.screen), 'room_menu');
-      await until(d, () => !document.getElementById('note').classList.contains('hidden') &&
-        document.getElementById('note-text').textContent === 'Loading\u2026', null, {what: 'the loading note'});
+      await until(d, () => !document.getElementById('loading').classList.contains('hidden'), null,
+        {what: 'the loading bar'});
       assert.equal(server.asked(ART), 1);
 
       server.release(ART);
       await until(d, () => window.tuvis.shown.screen === 'room_fact', null, {what: 'the fact on the canvas'});
-      assert.ok(await page.evaluate(() => document.getElementById('note').classList.contains('hidden')));
+      assert.ok(await page.evaluate(() => document.getElementById('loading').classList.contains('hidden')));
       await waitForKind(d, 'ad_close');
       await waitFrames(d, FACT_UNLOCK_FRAMES + 5);
       await page.screenshot({path: out + 'fact-after-art.png'});
@@ -178,6 +185,7 @@ describe('the art in the browser', () => {
       await waitFrames(d, 40);
       await page.screenshot({path: out + 'level1-after-art.png'});
       assert.equal(await page.evaluate(() => window.tuvis.missingArt), 0, 'a picture was drawn before it was there');
+      assert.equal(await page.evaluate(() => window.noteShown), 0, 'the loading note came back over the game');
       assert.ok((await inspect(d)).entities.some((e) => /^[A-Q]$/.test(e.kind)));
     } finally {
       server.release(ART);
@@ -215,11 +223,13 @@ describe('the art in the browser', () => {
     try {
       await page.goto(server.url);
       await waitForGame(d);
-      await until(d, () => window.tuvis.artLoaded && window.tuvis.artWaiting, null,
-        {what: 'the later art in place and a menu frame waiting for its pictures'});
-      await letFramesPass(d, 40);  // well past the moment a wait is called loading
-      assert.equal(await page.evaluate(() => window.tuvis.artWaiting), true, 'the frame waits still');
+      // The canvas holds a menu frame while the game runs on, well past the
+      // moment a wait is called loading.
+      await until(d, () => window.tuvis.artLoaded && window.tuvis.frame - window.tuvis.shown.frame > 40, null,
+        {what: 'the later art in place and the menu held for its pictures'});
       assert.equal(await noteShown(), false, 'no loading note over the menu');
+      assert.equal(await page.evaluate(() => document.getElementById('loading').classList.contains('hidden')), true,
+        'no loading bar for an animation\'s next picture');
       await tap(d, PLAY);
       await waitForScreen(d, 'room_fact');
       assert.equal(await noteShown(), false);

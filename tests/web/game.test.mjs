@@ -34,8 +34,9 @@ describe('the web game on a phone', () => {
     await waitForGame(d);
     await waitForScreen(d, 'room_menu');
 
-    // The backing store is the page's size in device pixels.
-    const canvas = await page.evaluate(() => {
+    // The backing store is the page's size in device pixels. (The test looks
+    // through d, which is no tap: the sound must wait for the real one.)
+    const canvas = await d.evaluate(() => {
       const c = document.getElementById('canvas');
       return {w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight, dpr: devicePixelRatio};
     });
@@ -46,7 +47,7 @@ describe('the web game on a phone', () => {
     await page.screenshot({path: shots + 'menu.png'});
 
     // The browser holds the sound until the first tap.
-    assert.equal(await page.evaluate(() => window.Module.SDL2.audioContext.state), 'suspended');
+    assert.equal(await d.evaluate(() => window.tuvis.sound.ctx?.state ?? 'none'), 'suspended');
 
     // One touch is one tap, in logical coordinates, even with the mouse echo.
     await tap(d, PLAY);
@@ -54,7 +55,7 @@ describe('the web game on a phone', () => {
     const tapped = await page.evaluate(() => ({taps: window.tuvis.taps, at: window.tuvis.lastTap}));
     assert.equal(tapped.taps, 1);
     assert.ok(Math.abs(tapped.at.x - PLAY.x) < 1 && Math.abs(tapped.at.y - PLAY.y) < 1, JSON.stringify(tapped.at));
-    await until(d, () => window.Module.SDL2.audioContext.state === 'running', null, {what: 'the sound'});
+    await until(d, () => window.tuvis.sound.ctx.state === 'running', null, {what: 'the sound'});
 
     // The fact screen with its banner; continue takes taps from frame 51.
     await waitForScreen(d, 'room_fact');
@@ -107,6 +108,58 @@ describe('the web game on a phone', () => {
     await context.close();
   });
 
+  timedTest('a touch taps only where it went down: not a swipe, a pinch or a cancelled touch; a double tap is two',
+    {loads: 1, frames: 40}, async () => {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    const d = driver(page);
+    await page.goto(server.url);
+    await waitForGame(d);
+    await waitForScreen(d, 'room_menu');
+    // The browser's own touch events, as a phone's screen sends them.
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+    const at = async (p, id = 0) => ({...(await toPage(d, p.x, p.y)), id});
+    const empty = {x: 24, y: 24};
+    const play = await at(PLAY);
+    const taps = () => page.evaluate(() => window.tuvis.taps);
+
+    // From empty space swiped onto Play, and a pinch over it: nothing.
+    const from = await at(empty);
+    await touch('touchStart', [from]);
+    for (const f of [0.25, 0.5, 0.75, 1]) {
+      await touch('touchMove', [{x: from.x + (play.x - from.x) * f, y: from.y + (play.y - from.y) * f, id: 0}]);
+    }
+    await touch('touchEnd', []);
+    await touch('touchStart', [{...play, x: play.x - 20, id: 1}]);
+    await touch('touchStart', [{...play, x: play.x - 20, id: 1}, {...play, x: play.x + 20, id: 2}]);
+    await touch('touchMove', [{...play, x: play.x - 40, id: 1}, {...play, x: play.x + 40, id: 2}]);
+    await touch('touchEnd', [{...play, x: play.x + 40, id: 2}]);
+    await touch('touchEnd', []);
+    // A touch on Play that the browser takes back.
+    await touch('touchStart', [play]);
+    await touch('touchCancel', []);
+    await waitFrames(d, 10);
+    assert.equal(await taps(), 0);
+    assert.equal((await inspect(d)).screen, 'room_menu');
+
+    // Two quick taps on empty space are two taps.
+    const blank = await at(empty);
+    for (let i = 0; i < 2; ++i) {
+      await touch('touchStart', [blank]);
+      await touch('touchEnd', []);
+    }
+    await waitFrames(d, 3);
+    assert.equal(await taps(), 2);
+    // A finger that wobbles a little on Play still taps it.
+    await touch('touchStart', [play]);
+    await touch('touchMove', [{...play, x: play.x + 4, y: play.y + 3}]);
+    await touch('touchEnd', []);
+    await waitForScreen(d, 'room_fact');
+    assert.equal(await taps(), 3);
+    await context.close();
+  });
+
   timedTest('Exit ends the game in the page and offers to play again', {loads: 2, frames: 30}, async () => {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
@@ -118,11 +171,11 @@ describe('the web game on a phone', () => {
     // The page stays, silent, with the game stopped: the tap that let the
     // sound start comes to nothing.
     await until(d, () => window.tuvis.quit === true, null, {what: 'the game to quit'});
-    await until(d, () => window.Module.SDL2.audioContext.state === 'suspended', null, {what: 'the sound to stop'});
+    await until(d, () => window.tuvis.sound.ctx.state === 'suspended', null, {what: 'the sound to stop'});
     const frame = (await inspect(d)).frame;
     await letFramesPass(d, 10);
     assert.equal((await inspect(d)).frame, frame);
-    assert.equal(await page.evaluate(() => window.Module.SDL2.audioContext.state), 'suspended');
+    assert.equal(await page.evaluate(() => window.tuvis.sound.ctx.state), 'suspended');
     await page.getByRole('button', {name: 'Play again'}).click();
     await waitForGame(d);
     await waitForScreen(d, 'room_menu');
