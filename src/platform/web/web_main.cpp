@@ -102,6 +102,7 @@ struct App {
   std::uint64_t frames = 0;
   bool presented = false;        // a game frame has been shown
   bool waiting_for_art = false;  // a frame is held until its art is in place
+  bool art_wait_told = false;    // the page was told a new screen waits for its art
   bool ended = false;            // the player left the game: the loop never runs again
 
   void update_view() {
@@ -113,6 +114,10 @@ struct App {
     painter->paint(list);
     SDL_RenderPresent(renderer);
     presented = true;
+    // A frame on the canvas waits for nothing (the very first one is shown
+    // without asking art_ready).
+    waiting_for_art = false;
+    tell_art_wait(false);
     const engine::World& w = game->world();
     shown_screen = w.current_screen_name();
     EM_ASM({ Module.tuvisPresented($0, UTF8ToString($1)); }, static_cast<double>(w.frames_run()),
@@ -134,14 +139,14 @@ struct App {
   // picture, a moment late, is no wait worth telling).
   bool art_ready(const engine::DrawList& list) {
     const bool ready = painter->ready(list);
-    const bool new_screen = game->world().current_screen_name() != shown_screen;
-    if (ready == waiting_for_art) {
-      waiting_for_art = !ready;
-      if (new_screen || !waiting_for_art) {
-        EM_ASM({ Module.tuvisArtWait($0); }, waiting_for_art ? 1 : 0);
-      }
-    }
+    waiting_for_art = !ready;
+    tell_art_wait(!ready && game->world().current_screen_name() != shown_screen);
     return ready;
+  }
+  void tell_art_wait(bool on) {
+    if (on == art_wait_told) return;
+    art_wait_told = on;
+    EM_ASM({ Module.tuvisArtWait($0); }, on ? 1 : 0);
   }
   std::string shown_screen;  // the screen of the frame on the canvas
 
