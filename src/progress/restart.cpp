@@ -29,31 +29,6 @@ void thaw_later(World& w) {
   board::set_controller_timer(w, board::ControllerTimer::thaw, 20);
 }
 
-// A filled box with rounded corners, traced in rows of two pixels, so that
-// it reads as soft in the game's art.
-void soft_box(engine::DrawList& out, double x, double y, double w, double h, Colour c,
-              double radius = 10) {
-  const auto fill = [&](double fx, double fy, double fw, double fh) {
-    engine::DrawCmd cmd;
-    cmd.type = engine::DrawCmd::Type::fill;
-    cmd.x = std::round(fx);
-    cmd.y = std::round(fy);
-    cmd.w = std::round(fx + fw) - cmd.x;
-    cmd.h = std::round(fy + fh) - cmd.y;
-    cmd.colour = c;
-    out.cmds.push_back(cmd);
-  };
-  radius = std::min({radius, w / 2, h / 2});
-  for (double i = 0; i < radius; i += 2) {
-    const double d = radius - i - 1;
-    const double inset = radius - std::sqrt(std::max(0.0, radius * radius - d * d));
-    fill(x + inset, y + i, w - 2 * inset, 2);
-    fill(x + inset, y + h - i - 2, w - 2 * inset, 2);
-  }
-  const double band = 2 * std::ceil(radius / 2);
-  fill(x, y + band, w, h - 2 * band);
-}
-
 // What a stuck board can still do, in the restart dialog's own words: the
 // price of a restart, or that the run ends.
 void draw_stuck_note(World& w, engine::DrawList& out) {
@@ -69,8 +44,8 @@ void draw_stuck_note(World& w, engine::DrawList& out) {
   constexpr double kTop = 96, kWidth = 340, kLine = 28;
   const double height = 58 + kLine * static_cast<double>(lines.size());
   const double left = 220 - kWidth / 2;
-  soft_box(out, left - 3, kTop - 3, kWidth + 6, height + 6, Colour::rgb(0xFF7EC8), 17);
-  soft_box(out, left, kTop, kWidth, height, Colour::rgb(0x3D0A35, 240), 14);
+  engine::soft_box(out, left - 3, kTop - 3, kWidth + 6, height + 6, Colour::rgb(0xFF7EC8), 17);
+  engine::soft_box(out, left, kTop, kWidth, height, Colour::rgb(0x3D0A35, 240), 14);
   w.draw_text(out, "No Moves Left", 221, kTop + 13, shared::font_x_size18, Colour::rgb(0x12000F));
   w.draw_text(out, "No Moves Left", 220, kTop + 12, shared::font_x_size18, Colour::rgb(0xFFD6F0));
   for (std::size_t i = 0; i < lines.size(); ++i)
@@ -89,7 +64,7 @@ class RestartLevel : public engine::Entity {
       const double glow = 0.5 - 0.5 * std::cos(phase * 2 * 3.14159265358979);
       const engine::Rect r = w.tap_area(*this);
       const double grow = 3 + 5 * glow;
-      soft_box(out, r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow,
+      engine::soft_box(out, r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow,
                Colour::rgb(0xFF7EC8, static_cast<std::uint8_t>(110 + 120 * glow)), 22 + grow);
       w.draw_self(*this, out);
       draw_stuck_note(w, out);

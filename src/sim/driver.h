@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "flow/focus.h"
+#include "flow/preview.h"
 #include "game/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
@@ -46,6 +47,7 @@ class Driver {
   platform::HouseBanner& banner() { return banner_; }
   platform::FileStorage& storage() { return storage_; }
   flow::Focus& focus() { return *focus_; }
+  flow::TapPreview& preview() { return *preview_; }
 
  // The command handlers and what they are given (driver.cpp).
   struct Call;
@@ -64,6 +66,7 @@ class Driver {
   platform::TtfMetrics metrics_;
   std::unique_ptr<game::Game> game_;
   std::unique_ptr<flow::Focus> focus_;
+  std::unique_ptr<flow::TapPreview> preview_;
   std::unique_ptr<platform::ScreenshotRenderer> screenshots_;
   bool errors_ = false;
   bool ended_ = false;
