@@ -64,7 +64,16 @@ Cell cell_of(const Entity& e) {
 
 TapTake tap_takes(World& w, double x, double y) {
   TapTake out;
-  const state::GameState& st = state::of(w);
+  // A tap made now lands in the next frame, after its timers: a match
+  // window or a freeze that ends then is already over for it.
+  state::GameState st = state::of(w);
+  if (const Entity* c = w.first(w.kinds().id("game_computer"))) {
+    if (c->timer(static_cast<int>(ControllerTimer::latch)) == 1) {
+      st.destroyredbush = 0;
+      st.redbushalreadychecked = 0;
+    }
+    if (c->timer(static_cast<int>(ControllerTimer::thaw)) == 1) st.gameinplay = 1;
+  }
   if (st.gameinplay != 1) return out;
   // Every visible block under the point hears the tap, in creation order.
   for (const Entity* e : w.all()) {

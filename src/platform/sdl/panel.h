@@ -27,6 +27,14 @@ struct Letterbox {
   // The tap an event makes, in logical pixels: a left button let go (not
   // the mouse echo of a touch), or a finger lifted. None for other events.
   std::optional<engine::Tap> tap_of(const SDL_Event& e, SDL_Window* window) const;
+  // Where an event leaves the pointer the tap preview follows: a mouse
+  // moving (not the echo of a touch) or a finger down or sliding rests at a
+  // point; a finger lifted or the mouse leaving the window takes it away.
+  struct Pointer {
+    bool gone = false;
+    engine::Tap at;
+  };
+  std::optional<Pointer> pointer_of(const SDL_Event& e, SDL_Window* window) const;
 };
 
 // The game's own message panel, in the restart dialog's look: its veil,
