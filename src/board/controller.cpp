@@ -114,7 +114,8 @@ void set_controller_timer(World& w, ControllerTimer timer, int frames) {
 }
 
 bool stuck_shown(World& w) {
-  const auto* c = dynamic_cast<const GameComputer*>(w.first(w.kinds().id("game_computer")));
+  // Every entity of the kind is made by its class.
+  const auto* c = static_cast<const GameComputer*>(w.first(w.kinds().id("game_computer")));
   return c && c->stuck();
 }
 
