@@ -41,11 +41,17 @@ class NoPowerSave final : public Power {
   void disable_power_save() override {}
 };
 
+class NoLinks final : public Links {
+ public:
+  void open(std::string_view) override {}
+};
+
 SilentAudio silent_audio;
 NoStorage no_storage;
 NoMessageBox no_message_box;
 NoBanner no_banner;
 NoPowerSave no_power_save;
+NoLinks no_links;
 
 }  // namespace
 
@@ -54,6 +60,23 @@ Services::Services()
       storage_(&no_storage),
       message_box_(&no_message_box),
       banner_(&no_banner),
-      power_(&no_power_save) {}
+      power_(&no_power_save),
+      links_(&no_links) {}
+
+bool web_address(std::string_view a) {
+  std::string_view rest;
+  if (a.starts_with("https://"))
+    rest = a.substr(8);
+  else if (a.starts_with("http://"))
+    rest = a.substr(7);
+  else
+    return false;
+  if (rest.empty() || rest.front() == '/' || rest.front() == '.') return false;
+  for (unsigned char c : a)
+    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\' ||
+        c == '`')
+      return false;
+  return true;
+}
 
 }  // namespace engine

@@ -53,6 +53,19 @@ class Power {
   virtual void disable_power_save() = 0;
 };
 
+// Opens a web page outside the game: the desktop's browser, or a new tab.
+// The game hands it only addresses from its own files; every implementation
+// still refuses what web_address() refuses.
+class Links {
+ public:
+  virtual ~Links() = default;
+  virtual void open(std::string_view address) = 0;
+};
+
+// http:// or https://, a host, then printable ASCII with no blank, quote,
+// angle bracket or backslash: an address safe to hand to a browser.
+bool web_address(std::string_view address);
+
 // What a platform lends the game. Every service is always there: where a
 // platform has none, a null object stands in (silent audio, no banner, no
 // storage), so no caller checks for one.
@@ -64,12 +77,14 @@ class Services {
   Services& use(MessageBox& box) { message_box_ = &box; return *this; }
   Services& use(Banner& banner) { banner_ = &banner; return *this; }
   Services& use(Power& power) { power_ = &power; return *this; }
+  Services& use(Links& links) { links_ = &links; return *this; }
 
   Audio& audio() const { return *audio_; }
   Storage& storage() const { return *storage_; }
   MessageBox& message_box() const { return *message_box_; }
   Banner& banner() const { return *banner_; }
   Power& power() const { return *power_; }
+  Links& links() const { return *links_; }
 
  private:
   Audio* audio_;
@@ -77,6 +92,7 @@ class Services {
   MessageBox* message_box_;
   Banner* banner_;
   Power* power_;
+  Links* links_;
 };
 
 }  // namespace engine

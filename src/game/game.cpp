@@ -5,6 +5,7 @@
 #include "board/board.h"
 #include "engine/files.h"
 #include "facts/facts.h"
+#include "facts/help.h"
 #include "flow/menu.h"
 #include "shared/screens.h"
 #include "flow/transitions.h"
@@ -35,13 +36,19 @@ std::optional<std::string> Game::load() {
   auto loaded = facts::load_facts(options_.assets_dir, width);
   if (auto* err = std::get_if<std::string>(&loaded)) return *err;
   facts_ = std::move(std::get<std::vector<facts::Fact>>(loaded));
+  facts::TextWidth any_width;
+  if (engine::TextMetrics* metrics = options_.metrics)
+    any_width = [metrics, this](int font, std::string_view text) {
+      return metrics->text_width(fonts_[static_cast<std::size_t>(font)], text);
+    };
+  help_ = facts::help_pages(facts_, any_width);
 
   flow::register_transition_kinds(kinds_);
   flow::register_menu_kinds(kinds_);
   board::register_kinds(kinds_);
   progress::register_kinds(kinds_);
   records::register_kinds(kinds_);
-  facts::register_kinds(kinds_, facts_);
+  facts::register_kinds(kinds_, facts_, help_);
   tutorial::register_kinds(kinds_);
 
   world_ = std::make_unique<engine::World>(kinds_, sprites_, services_, random_);

@@ -47,7 +47,7 @@ Driver::~Driver() = default;
 std::optional<std::string> Driver::start() {
   storage_.ensure_directory();
   const engine::Services services =
-      engine::Services().use(audio_).use(storage_).use(messages_).use(banner_).use(power_);
+      engine::Services().use(audio_).use(storage_).use(messages_).use(banner_).use(power_).use(links_);
   game_ = std::make_unique<game::Game>(services,
                                        game::Game::Options{options_.assets_dir, options_.seed,
                                                            &metrics_});

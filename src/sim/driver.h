@@ -45,6 +45,7 @@ class Driver {
   platform::RecordingAudio& audio() { return audio_; }
   platform::RecordingMessageBox& messages() { return messages_; }
   platform::HouseBanner& banner() { return banner_; }
+  platform::RecordingLinks& links() { return links_; }
   platform::FileStorage& storage() { return storage_; }
   flow::Focus& focus() { return *focus_; }
   flow::TapPreview& preview() { return *preview_; }
@@ -61,6 +62,7 @@ class Driver {
   platform::RecordingAudio audio_;
   platform::RecordingMessageBox messages_;
   platform::RecordingPower power_;
+  platform::RecordingLinks links_;
   platform::HouseBanner banner_;
   platform::FileStorage storage_;
   platform::TtfMetrics metrics_;

@@ -52,6 +52,17 @@ class ScreenSaverPower : public engine::Power {
   void disable_power_save() override { SDL_DisableScreenSaver(); }
 };
 
+// A page opens in the desktop's browser. SDL hands the address to the
+// system's opener, so only an address web_address() accepts goes there.
+class BrowserLinks : public engine::Links {
+ public:
+  void open(std::string_view address) override {
+    if (!engine::web_address(address)) return;
+    const std::string a(address);
+    if (SDL_OpenURL(a.c_str()) != 0) std::fprintf(stderr, "tuvis: cannot open %s: %s\n", a.c_str(), SDL_GetError());
+  }
+};
+
 class Window;
 
 // The game's own modal panel over the frozen frame; its loop holds the
@@ -466,12 +477,13 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
   SdlAudio audio(assets_dir);
   HouseBanner banner;
   ScreenSaverPower power;
+  BrowserLinks links;
   Window window(d.window, d.renderer);
   window.keys = &keys;
   PanelMessageBox box(window);
   TtfMetrics metrics(assets_dir);
   game::Game game(
-      engine::Services().use(audio).use(saves.storage).use(box).use(banner).use(power),
+      engine::Services().use(audio).use(saves.storage).use(box).use(banner).use(power).use(links),
       {assets_dir, std::nullopt, &metrics});
   // The panel needs the game's pictures, so it comes after loading.
   const std::optional<std::string> fatal = startup_failure(game, saves, assets_dir);
