@@ -89,21 +89,19 @@ void TapPreview::draw(engine::DrawList& out) {
   };
   outline(3, 3, kPlum);
   outline(0, 3, kWhite);
-  // The tuvis the tap saves, on a tag just above the group's top in the
-  // tapped column (below its foot where the board's top leaves no room).
+  // The tuvis the tap saves, on a tag astride the top edge of the group in
+  // the tapped column: it hides little of the tile above.
   if (s->tuvis > 0) {
     const std::string text = "+" + std::to_string(s->tuvis);
-    const double w = 22 + 14 * static_cast<double>(text.size()), h = 34;
-    int top = s->at.r, foot = s->at.r;
+    const double w = 16 + 11 * static_cast<double>(text.size()), h = 26;
+    int top = s->at.r;
     while (in(s->at.c, top - 1)) --top;
-    while (in(s->at.c, foot + 1)) ++foot;
-    double y = cell_y(top) - h - 4;
-    if (y < board::kTop - 22) y = cell_y(foot) + cell + 4;
-    const double cx = std::clamp(cell_x(s->at.c) + cell / 2, board::kLeft + w / 2,
-                                 board::kLeft + board::kColumns * cell - w / 2);
+    const double y = std::max(cell_y(top) - h / 2, board::kTop + 2);
+    const double cx = std::clamp(cell_x(s->at.c) + cell / 2, board::kLeft + w / 2 + 2,
+                                 board::kLeft + board::kColumns * cell - w / 2 - 2);
     engine::soft_box(mine, cx - w / 2 - 2, y - 2, w + 4, h + 4, kPink, 12);
     engine::soft_box(mine, cx - w / 2, y, w, h, kPlum, 10);
-    world_.draw_text(mine, text, cx, y + 4, shared::font_x_size18, kWhite);
+    world_.draw_text(mine, text, cx, y + 3, shared::font_x_size14, kWhite);
   }
   insert_below_transitions(world_, out, mine.cmds);
 }
