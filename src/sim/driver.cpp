@@ -50,7 +50,7 @@ std::optional<std::string> Driver::start() {
       engine::Services().use(audio_).use(storage()).use(messages_).use(banner_).use(power_).use(links_);
   game_ = std::make_unique<game::Game>(services,
                                        game::Game::Options{options_.assets_dir, options_.seed,
-                                                           &metrics_});
+                                                           &metrics_, options_.cache});
   if (auto err = game_->load()) return err;
   const int banner_sprite = game_->sprites().id("spr_banner");
   focus_ = std::make_unique<flow::Focus>(game_->world());
@@ -327,11 +327,16 @@ struct Driver::Commands {
     while (!path.empty() && (path.back() == ' ' || path.back() == '\t' || path.back() == '\r'))
       path.pop_back();
     Driver& d = c.d;
-    if (!d.screenshots_)
+    if (!d.screenshots_ && !d.options_.screenshots)
       d.screenshots_ = std::make_unique<platform::ScreenshotRenderer>(
           d.game_->sprites(), d.game_->fonts(), d.game_->assets_dir());
-    if (auto why = d.screenshots_->save_png(c.world().last_draw(), path))
+    platform::ScreenshotRenderer& shots =
+        d.options_.screenshots ? *d.options_.screenshots : *d.screenshots_;
+    if (!d.options_.write_screenshots) {
+      if (shots.pixels(c.world().last_draw()).empty()) return c.fail("cannot paint screenshot");
+    } else if (auto why = shots.save_png(c.world().last_draw(), path)) {
       return c.fail("cannot write screenshot: " + path + ": " + *why);
+    }
     engine::json::Writer j;
     j.value(path);
     return c.answer("screenshot", j);

@@ -32,6 +32,15 @@ class Driver {
     // Where the saves go instead of save_dir's files (a fuzzer keeps them in
     // memory); not owned.
     engine::Storage* storage = nullptr;
+    // The assets as read by an earlier driver of this process; not owned.
+    game::Game::LoadCache* cache = nullptr;
+    // false: `screenshot` paints the frame but writes no PNG (a fuzzer's
+    // thousands of inputs a second).
+    bool write_screenshots = true;
+    // Paints the screenshots instead of a renderer of the driver's own, its
+    // pictures kept from one driver to the next; built on the same sprites
+    // and fonts (the cache's), not owned.
+    platform::ScreenshotRenderer* screenshots = nullptr;
   };
   explicit Driver(Options options);
   ~Driver();
