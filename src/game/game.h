@@ -10,6 +10,7 @@
 #include "engine/random.h"
 #include "engine/services.h"
 #include "engine/sprites.h"
+#include "facts/help.h"
 #include "engine/text_metrics.h"
 #include "engine/world.h"
 #include "facts/facts.h"
@@ -43,6 +44,9 @@ class Game {
   const std::vector<engine::FontSpec>& fonts() const { return fonts_; }
   const std::string& assets_dir() const { return options_.assets_dir; }
   const std::vector<facts::Fact>& facts() const { return facts_; }
+  // Laid out the first time they are asked for: the help panel's text
+  // takes longer to measure than all the rest of loading.
+  const std::vector<facts::HelpPage>& help_pages() const;
 
  private:
   Options options_;
@@ -53,6 +57,7 @@ class Game {
   std::vector<engine::FontSpec> fonts_;
   state::GameState state_;
   std::vector<facts::Fact> facts_;
+  mutable std::optional<std::vector<facts::HelpPage>> help_;
   std::unique_ptr<engine::World> world_;
 };
 
