@@ -1,5 +1,7 @@
 #include "board/blocks.h"
 
+#include <cmath>
+
 #include "board/board.h"
 #include "engine/world.h"
 #include "state/game_state.h"
@@ -56,6 +58,8 @@ class Tile : public MarkedTile {
         if (st.b > 0) {
           st.destroyredbush = 1;
           st.redbushalreadychecked = 1;
+        } else {
+          shaken_at_ = w.frames_run();
         }
         set_controller_timer(w, ControllerTimer::latch, 3);
       }
@@ -77,6 +81,21 @@ class Tile : public MarkedTile {
   }
 
   void on_end_update(World& w) override { fall(w, *this); }
+
+  // A tile tapped alone shakes its head: a few pixels either way, dying
+  // out over a third of a second. Only the picture moves; the tile stays
+  // in its cell.
+  void on_draw(World& w, engine::DrawList& out) override {
+    constexpr double kFrames = 10, kAmplitude = 5;
+    const double t = static_cast<double>(w.frames_run() - shaken_at_);
+    if (shaken_at_ == kNever || t >= kFrames) return w.draw_self(*this, out);
+    const double dx = kAmplitude * (1 - t / kFrames) * std::sin(t * 3.14159265358979 / 2.5);
+    w.draw_sprite(sprite, static_cast<int>(std::floor(frame)), x() + std::round(dx), y(), out);
+  }
+
+ private:
+  static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+  std::uint64_t shaken_at_ = kNever;  // the frame of the lone tap
 };
 
 class Bomb : public Entity {
