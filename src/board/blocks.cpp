@@ -36,12 +36,13 @@ void fall(World& w, Entity& e) {
 class MarkedTile : public Entity {
  public:
   bool from_spawner = false;
-  void on_draw(World& w, engine::DrawList& out) override {
-    w.draw_self(*this, out);
-    if (from_spawner) {
-      if (const int mark = w.sprites().id("spr_random"); mark >= 0)
-        w.draw_sprite(mark, 0, x(), y(), out);
-    }
+
+ protected:
+  // The mark over the tile's picture, drawn where the picture is.
+  void draw_mark(World& w, engine::DrawList& out, double px) const {
+    if (!from_spawner) return;
+    if (const int mark = w.sprites().id("spr_random"); mark >= 0)
+      w.draw_sprite(mark, 0, px, y(), out);
   }
 };
 
@@ -88,9 +89,14 @@ class Tile : public MarkedTile {
   void on_draw(World& w, engine::DrawList& out) override {
     constexpr double kFrames = 10, kAmplitude = 5;
     const double t = static_cast<double>(w.frames_run() - shaken_at_);
-    if (shaken_at_ == kNever || t >= kFrames) return w.draw_self(*this, out);
+    if (shaken_at_ == kNever || t >= kFrames) {
+      w.draw_self(*this, out);
+      draw_mark(w, out, x());
+      return;
+    }
     const double dx = kAmplitude * (1 - t / kFrames) * std::sin(t * 3.14159265358979 / 2.5);
     w.draw_sprite(sprite, static_cast<int>(std::floor(frame)), x() + std::round(dx), y(), out);
+    draw_mark(w, out, x() + std::round(dx));
   }
 
  private:
