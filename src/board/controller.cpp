@@ -65,6 +65,15 @@ class GameComputer : public engine::Entity {
     if (level > 0)
       w.draw_text(out, "Level " + std::to_string(level) + ": Save all the tuvi's!", 220, 5,
                   shared::font_x_size14, engine::Colour::rgb(0xFF00FF));
+    // The level's heads-up about a new block, in the board's empty top row:
+    // only drawn, the board plays on.
+    if (const int s = w.current_screen(); s >= 0) {
+      const std::string& hint = w.screen(s).caption;
+      if (!hint.empty()) {
+        w.draw_text(out, hint, 221, 79, shared::font_x_size14, engine::Colour::rgb(0xFFFFFF));
+        w.draw_text(out, hint, 220, 78, shared::font_x_size14, engine::Colour::rgb(0x7A1456));
+      }
+    }
     const std::string score =
         "Tuvi's Saved: " + std::to_string(static_cast<long long>(state::of(w).currentscore));
     w.draw_text(out, score, 121, 769, shared::font_x_size14, engine::Colour::rgb(0xFFFFFF));
