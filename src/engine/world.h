@@ -40,6 +40,8 @@ class World {
 
   // --- set-up ---
   int add_screen(ScreenDef def);  // returns its id, in order from 0
+  // A screen shared with other worlds (one read from files once for many).
+  int add_screen(std::shared_ptr<const ScreenDef> def);
   void set_board_grid(double origin_x, double origin_y, double cell);
   void set_record(GameRecord& record) { record_ = &record; }
   // The game's record, by its own type; set_record comes first.
@@ -74,7 +76,7 @@ class World {
   std::uint64_t screen_entries() const { return generation_; }
   int screen_id(std::string_view name) const;  // -1 when unknown
   std::size_t screen_count() const { return screens_.size(); }
-  const ScreenDef& screen(int id) const { return screens_[static_cast<std::size_t>(id)]; }
+  const ScreenDef& screen(int id) const { return *screens_[static_cast<std::size_t>(id)]; }
   // Requests take effect once the running handler has finished.
   void goto_screen(int id);
   bool goto_screen(std::string_view name);
@@ -163,7 +165,7 @@ class World {
   RandomSource& random_;
   GameRecord* record_ = nullptr;
 
-  std::vector<ScreenDef> screens_;
+  std::vector<std::shared_ptr<const ScreenDef>> screens_;
   std::unordered_map<std::string, int> screen_by_name_;
   int current_ = -1;
 

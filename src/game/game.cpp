@@ -81,17 +81,18 @@ std::optional<std::string> Game::load() {
   world_->add_screen(records::achievements_screen());
   world_->add_screen(flow::game_won_screen());
   const bool cached_levels = cache && cache->levels.size() == std::size_t(shared::kLevelCount);
-  std::vector<engine::ScreenDef> levels;
+  std::vector<std::shared_ptr<const engine::ScreenDef>> levels;
   for (int n = 1; n <= shared::kLevelCount; ++n) {
-    engine::ScreenDef def;
     if (cached_levels) {
-      def = cache->levels[std::size_t(n - 1)];
-    } else {
-      if (auto err = board::level_screen(n, options_.assets_dir, kinds_, def)) return err;
-      def.start = tutorial::start_code(n);
-      if (cache) levels.push_back(def);
+      world_->add_screen(cache->levels[std::size_t(n - 1)]);
+      continue;
     }
-    world_->add_screen(std::move(def));
+    engine::ScreenDef def;
+    if (auto err = board::level_screen(n, options_.assets_dir, kinds_, def)) return err;
+    def.start = tutorial::start_code(n);
+    auto shared = std::make_shared<const engine::ScreenDef>(std::move(def));
+    if (cache) levels.push_back(shared);
+    world_->add_screen(std::move(shared));
   }
   if (cache && !cached_levels) cache->levels = std::move(levels);
   return std::nullopt;

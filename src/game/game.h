@@ -28,7 +28,7 @@ class Game {
   struct LoadCache {
     std::optional<engine::SpriteBook> sprites;
     std::optional<std::vector<facts::Fact>> facts;
-    std::vector<engine::ScreenDef> levels;  // level 1 first; empty until all loaded
+    std::vector<std::shared_ptr<const engine::ScreenDef>> levels;  // level 1 first; empty until all loaded
   };
   struct Options {
     std::string assets_dir;             // folder holding sprites/, levels/, ...
