@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "flow/focus.h"
+#include "flow/preview.h"
 #include "game/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
@@ -61,6 +62,7 @@ class Driver {
   engine::Storage& storage() { return options_.storage ? *options_.storage : files_; }
   const platform::SaveNotice& save_notice() const { return save_notice_; }
   flow::Focus& focus() { return *focus_; }
+  flow::TapPreview& preview() { return *preview_; }
 
  // The command handlers and what they are given (driver.cpp).
   struct Call;
@@ -81,6 +83,7 @@ class Driver {
   platform::TtfMetrics metrics_;
   std::unique_ptr<game::Game> game_;
   std::unique_ptr<flow::Focus> focus_;
+  std::unique_ptr<flow::TapPreview> preview_;
   std::unique_ptr<platform::ScreenshotRenderer> screenshots_;
   bool errors_ = false;
   bool ended_ = false;
