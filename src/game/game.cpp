@@ -28,12 +28,23 @@ std::optional<std::string> Game::load() {
   if (!text) return manifest + ": cannot read the sprite manifest";
   if (auto err = sprites_.parse(*text, manifest)) return err;
 
+  // The player's language, where the game ships its catalogue.
+  language_ = "en";
+  catalogue_ = engine::Catalogue{};
+  if (!options_.language.empty() && options_.language != "en") {
+    const std::string po = options_.assets_dir + "/locale/" + options_.language + ".po";
+    if (const auto text = engine::read_text_file(po)) {
+      if (auto err = catalogue_.parse(*text, po)) return err;
+      language_ = options_.language;
+    }
+  }
+
   facts::LineWidth width;
   if (engine::TextMetrics* metrics = options_.metrics) {
     const engine::FontSpec font = fonts_[shared::font_x_size18];
     width = [metrics, font](std::string_view line) { return metrics->text_width(font, line); };
   }
-  auto loaded = facts::load_facts(options_.assets_dir, width);
+  auto loaded = facts::load_facts(options_.assets_dir, width, language_);
   if (auto* err = std::get_if<std::string>(&loaded)) return *err;
   facts_ = std::move(std::get<std::vector<facts::Fact>>(loaded));
   facts::TextWidth any_width;
@@ -41,7 +52,8 @@ std::optional<std::string> Game::load() {
     any_width = [metrics, this](int font, std::string_view text) {
       return metrics->text_width(fonts_[static_cast<std::size_t>(font)], text);
     };
-  help_ = facts::help_pages(facts_, any_width);
+  help_ = facts::help_pages(facts_, any_width,
+                            [this](std::string_view s) { return catalogue_.translate(s); });
 
   flow::register_transition_kinds(kinds_);
   flow::register_menu_kinds(kinds_);
@@ -53,6 +65,7 @@ std::optional<std::string> Game::load() {
 
   world_ = std::make_unique<engine::World>(kinds_, sprites_, services_, random_);
   world_->set_record(state_);
+  world_->set_catalogue(&catalogue_);
   world_->set_board_grid(board::kLeft, board::kTop, board::kCell);
   // A full restart starts the game as at launch, with a fresh record.
   world_->on_restart = [this] { state_ = state::GameState{}; };

@@ -28,6 +28,8 @@ class Game {
     // Measures texts with the real fonts, so that the facts are checked to
     // fit their box; none, and only their length in characters is.
     engine::TextMetrics* metrics = nullptr;
+    // The player's language ("es"); "" or one the game does not ship is English.
+    std::string language;
   };
   Game(engine::Services services, Options options);
   ~Game();
@@ -45,6 +47,9 @@ class Game {
   const std::string& assets_dir() const { return options_.assets_dir; }
   const std::vector<facts::Fact>& facts() const { return facts_; }
   const std::vector<facts::HelpPage>& help_pages() const { return help_; }
+  // The language shown: "en", or one whose catalogue the game ships.
+  const std::string& language() const { return language_; }
+  const engine::Catalogue& catalogue() const { return catalogue_; }
 
  private:
   Options options_;
@@ -56,6 +61,8 @@ class Game {
   state::GameState state_;
   std::vector<facts::Fact> facts_;
   std::vector<facts::HelpPage> help_;
+  engine::Catalogue catalogue_;
+  std::string language_;
   std::unique_ptr<engine::World> world_;
 };
 

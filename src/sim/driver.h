@@ -27,6 +27,7 @@ class Driver {
     std::string assets_dir;
     std::string save_dir;
     std::optional<std::uint64_t> seed;
+    std::string language;  // "" is English
   };
   explicit Driver(Options options);
   ~Driver();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,37 @@ class TabLinks : public engine::Links {
     EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, a.c_str());
   }
 };
+
+// The language of the page: the first of the player's languages (a ?lang=
+// in the address, then the browser's list) that the game ships; English
+// when none is.
+std::string page_language() {
+  std::vector<std::string> shipped = {"en"};
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(kAssetsDir) + "/locale", ec))
+    if (e.path().extension() == ".po") shipped.push_back(e.path().stem().string());
+  std::string best = "en";
+  int best_rank = -1;
+  for (const std::string& lang : shipped) {
+    const int rank = EM_ASM_INT({
+      var want = UTF8ToString($0);
+      var list = [];
+      try {
+        var asked = new URLSearchParams(location.search).get('lang');
+        if (asked) list.push(asked);
+      } catch (e) {}
+      list = list.concat(navigator.languages || [navigator.language || '']);
+      for (var i = 0; i < list.length; i++)
+        if (String(list[i]).toLowerCase().split(/[-_]/)[0] === want) return i;
+      return -1;
+    }, lang.c_str());
+    if (rank >= 0 && (best_rank < 0 || rank < best_rank)) {
+      best = lang;
+      best_rank = rank;
+    }
+  }
+  return best == "en" ? std::string() : best;
+}
 
 // The music arrives after the first frame (it is most of the download), so
 // a track asked for before then starts when its file is in place.
@@ -359,7 +391,7 @@ int main() {
   app->game = std::make_unique<game::Game>(
       engine::Services().use(app->audio).use(app->storage).use(app->box).use(app->banner).use(
           app->power).use(app->links),
-      game::Game::Options{kAssetsDir, std::nullopt, &app->metrics});
+      game::Game::Options{kAssetsDir, std::nullopt, &app->metrics, page_language()});
   if (auto err = app->game->load()) return start_failed(*err);
   app->painter = std::make_unique<platform::Painter>(
       renderer, app->game->sprites(), app->game->fonts(), kAssetsDir, app->rasteriser);
