@@ -39,6 +39,14 @@ std::optional<std::string> Game::load() {
     }
   }
 
+  // Pictures with words in them, drawn anew in the player's language.
+  if (language_ != "en")
+    for (int id = 0; id < static_cast<int>(sprites_.size()); ++id) {
+      const std::string folder = language_ + "/" + sprites_.at(id).name;
+      if (engine::read_text_file(options_.assets_dir + "/sprites/" + folder + "/0.svg", 1))
+        sprites_.set_folder(id, folder);
+    }
+
   facts::LineWidth width;
   if (engine::TextMetrics* metrics = options_.metrics) {
     const engine::FontSpec font = fonts_[shared::font_x_size18];

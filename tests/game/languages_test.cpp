@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -245,6 +246,28 @@ TEST(Languages, TheLocaleChoosesTheLanguage) {
     const std::string out = run_sim(c.env, script);
     EXPECT_NE(out.find(c.heading), std::string::npos) << c.env << "\n" << out.substr(0, 300);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The pictures with words in them come in the player's language, each from
+// its own folder; every such folder is one of the manifest's sprites.
+TEST(Languages, PicturesWithWordsAreDrawnInTheLanguage) {
+  Sim en, es(1, {}, "es");
+  const engine::SpriteBook& en_book = en.driver().game().sprites();
+  const engine::SpriteBook& es_book = es.driver().game().sprites();
+  for (const char* name : {"spr_btn_play", "bg_fact", "spr_btn_nextfact", "spr_banner", "spr_btn_ok"}) {
+    EXPECT_EQ(en_book.at(en_book.id(name)).folder, "") << name;
+    EXPECT_EQ(es_book.at(es_book.id(name)).folder, std::string("es/") + name) << name;
+  }
+  // A picture without words is shared.
+  EXPECT_EQ(es_book.at(es_book.id("tile_A")).folder, "");
+  std::error_code ec;
+  for (const auto& e :
+       std::filesystem::directory_iterator(TUVIS_SOURCE_DIR "/assets/sprites/es", ec))
+    EXPECT_GE(es_book.id(e.path().filename().string()), 0) << e.path() << " is no sprite";
 }
 
 }  // namespace
