@@ -472,7 +472,7 @@ void HelpPageButton::on_draw(World& w, engine::DrawList& out) {
 }  // namespace
 
 void register_kinds(engine::KindRegistry& kinds, const std::vector<Fact>& table,
-                    const std::vector<HelpPage>& pages) {
+                    std::function<const std::vector<HelpPage>&()> pages) {
   kinds.add({.name = "ad_draw_textfact",
              .make = [&table] { return std::make_unique<AdDrawTextfact>(table); },
              .area = engine::Rect{},
@@ -484,7 +484,7 @@ void register_kinds(engine::KindRegistry& kinds, const std::vector<Fact>& table,
   // Above the banner's row of buttons and the fact, below the transitions.
   constexpr int kPanelLayer = 40;
   kinds.add({.name = "helppanel",
-             .make = [&pages] { return std::make_unique<HelpPanel>(pages); },
+             .make = [pages = std::move(pages)] { return std::make_unique<HelpPanel>(pages()); },
              .sprite = "spr_helppanel",
              .area = engine::Rect{},
              .layer = kPanelLayer});

@@ -65,10 +65,11 @@ bool blank(std::string_view line);
 
 struct HelpPage;
 
-// The fact screen's kinds draw from `table` and the help panel's `pages`
-// (help.h), which must outlive them.
+// The fact screen's kinds draw from `table` and the help panel's pages
+// (help.h), which `pages` gives the first time the panel opens (laying them
+// out takes longer than the rest of loading); both must outlive the kinds.
 void register_kinds(engine::KindRegistry& kinds, const std::vector<Fact>& table,
-                    const std::vector<HelpPage>& pages);
+                    std::function<const std::vector<HelpPage>&()> pages);
 // Where the source line under the fact stands: centred on x, its top at y.
 inline constexpr double kSourceLineX = 222, kSourceLineY = 432;
 engine::ScreenDef fact_screen();  // room_fact

@@ -55,20 +55,14 @@ std::optional<std::string> Game::load() {
   auto loaded = facts::load_facts(options_.assets_dir, width, language_);
   if (auto* err = std::get_if<std::string>(&loaded)) return *err;
   facts_ = std::move(std::get<std::vector<facts::Fact>>(loaded));
-  facts::TextWidth any_width;
-  if (engine::TextMetrics* metrics = options_.metrics)
-    any_width = [metrics, this](int font, std::string_view text) {
-      return metrics->text_width(fonts_[static_cast<std::size_t>(font)], text);
-    };
-  help_ = facts::help_pages(facts_, any_width,
-                            [this](std::string_view s) { return catalogue_.translate(s); });
+  help_.reset();
 
   flow::register_transition_kinds(kinds_);
   flow::register_menu_kinds(kinds_);
   board::register_kinds(kinds_);
   progress::register_kinds(kinds_);
   records::register_kinds(kinds_);
-  facts::register_kinds(kinds_, facts_, help_);
+  facts::register_kinds(kinds_, facts_, [this]() -> const auto& { return help_pages(); });
   tutorial::register_kinds(kinds_);
 
   world_ = std::make_unique<engine::World>(kinds_, sprites_, services_, random_);
@@ -92,6 +86,19 @@ std::optional<std::string> Game::load() {
     world_->add_screen(std::move(def));
   }
   return std::nullopt;
+}
+
+const std::vector<facts::HelpPage>& Game::help_pages() const {
+  if (!help_) {
+    facts::TextWidth any_width;
+    if (engine::TextMetrics* metrics = options_.metrics)
+      any_width = [metrics, this](int font, std::string_view text) {
+        return metrics->text_width(fonts_[static_cast<std::size_t>(font)], text);
+      };
+    help_ = facts::help_pages(facts_, any_width,
+                              [this](std::string_view s) { return catalogue_.translate(s); });
+  }
+  return *help_;
 }
 
 void Game::launch() {

@@ -46,7 +46,9 @@ class Game {
   const std::vector<engine::FontSpec>& fonts() const { return fonts_; }
   const std::string& assets_dir() const { return options_.assets_dir; }
   const std::vector<facts::Fact>& facts() const { return facts_; }
-  const std::vector<facts::HelpPage>& help_pages() const { return help_; }
+  // Laid out the first time they are asked for: the help panel's text
+  // takes longer to measure than all the rest of loading.
+  const std::vector<facts::HelpPage>& help_pages() const;
   // The language shown: "en", or one whose catalogue the game ships.
   const std::string& language() const { return language_; }
   const engine::Catalogue& catalogue() const { return catalogue_; }
@@ -60,7 +62,7 @@ class Game {
   std::vector<engine::FontSpec> fonts_;
   state::GameState state_;
   std::vector<facts::Fact> facts_;
-  std::vector<facts::HelpPage> help_;
+  mutable std::optional<std::vector<facts::HelpPage>> help_;
   engine::Catalogue catalogue_;
   std::string language_;
   std::unique_ptr<engine::World> world_;

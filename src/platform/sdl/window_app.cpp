@@ -21,6 +21,7 @@
 #include "game/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
+#include "platform/sdl/art_cache.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/panel.h"
@@ -87,6 +88,7 @@ class Window {
   engine::DrawList shown;
   GameKeys* keys = nullptr;
   flow::Focus* focus = nullptr;
+  CachedRasteriser* art_cache = nullptr;
   bool quit = false;
 
   void update_view() {
@@ -435,10 +437,12 @@ class Session {
         return;
       }
     }
-    // What the first frame does not need starts after it.
+    // What the first frame does not need starts after it; what it needed
+    // is kept for the next start, and nothing after it.
     if (!audio_started_) {
       audio_.start();
       audio_started_ = true;
+      if (window_.art_cache) window_.art_cache->keep_new(false);
     }
   }
 
@@ -473,7 +477,9 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
       {assets_dir, std::nullopt, &metrics, system_language()});
   // The panel needs the game's pictures, so it comes after loading.
   const std::optional<std::string> fatal = startup_failure(game, saves, assets_dir);
-  ImageRasteriser rasteriser;
+  ImageRasteriser drawn;
+  CachedRasteriser rasteriser(drawn, CachedRasteriser::default_folder());
+  window.art_cache = &rasteriser;
   window.painter =
       std::make_unique<Painter>(d.renderer, game.sprites(), game.fonts(), assets_dir, rasteriser);
   window.update_view();
