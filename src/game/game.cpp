@@ -39,12 +39,23 @@ std::optional<std::string> Game::load() {
     }
   }
 
-  // Pictures with words in them, drawn anew in the player's language.
+  // Pictures with words in them, drawn anew in the player's language: the
+  // art tool lists them beside their folders.
   if (language_ != "en")
-    for (int id = 0; id < static_cast<int>(sprites_.size()); ++id) {
-      const std::string folder = language_ + "/" + sprites_.at(id).name;
-      if (engine::read_text_file(options_.assets_dir + "/sprites/" + folder + "/0.svg", 1))
-        sprites_.set_folder(id, folder);
+    if (const auto list = engine::read_text_file(options_.assets_dir + "/sprites/" + language_ +
+                                                 "/sprites.txt")) {
+      std::size_t pos = 0;
+      while (pos < list->size()) {
+        std::size_t end = list->find('\n', pos);
+        if (end == std::string::npos) end = list->size();
+        std::string name = list->substr(pos, end - pos);
+        pos = end + 1;
+        if (!name.empty() && name.back() == '\r') name.pop_back();
+        if (name.empty() || name[0] == '#') continue;
+        const int id = sprites_.id(name);
+        if (id < 0) return options_.assets_dir + "/sprites/" + language_ + "/sprites.txt: no sprite " + name;
+        sprites_.set_folder(id, language_ + "/" + name);
+      }
     }
 
   facts::LineWidth width;

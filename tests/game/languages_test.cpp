@@ -169,6 +169,12 @@ TEST(Languages, NoLineOfAnyLanguageRunsOffItsScreen) {
           << lang << " " << d.step << ": " << d.text << " (" << w << " px)";
     }
     EXPECT_GT(widest, 300) << "the font was not measured";
+    // Every source of the language's facts fits under them in the fact box.
+    for (const facts::Source& src : facts::sources_of(s.driver().game().facts())) {
+      const std::string line = facts::source_line(src, s.world());
+      EXPECT_LE(metrics.text_width(fonts[shared::font_x_size14], line), facts::kFactBoxInnerWidth)
+          << lang << ": " << line;
+    }
   }
 }
 
@@ -267,7 +273,13 @@ TEST(Languages, PicturesWithWordsAreDrawnInTheLanguage) {
   std::error_code ec;
   for (const auto& e :
        std::filesystem::directory_iterator(TUVIS_SOURCE_DIR "/assets/sprites/es", ec))
-    EXPECT_GE(es_book.id(e.path().filename().string()), 0) << e.path() << " is no sprite";
+    if (e.is_directory()) {
+      const int id = es_book.id(e.path().filename().string());
+      EXPECT_GE(id, 0) << e.path() << " is no sprite";
+      if (id >= 0) {
+        EXPECT_EQ(es_book.at(id).folder, "es/" + e.path().filename().string()) << "not listed";
+      }
+    }
 }
 
 }  // namespace

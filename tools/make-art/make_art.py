@@ -78,7 +78,7 @@ def main():
         if os.path.isdir(out):
             shutil.rmtree(out)
         i18n.use(po)
-        written = 0
+        written = []
         for name, frames, w, h, _ox, _oy in manifest:
             svgs = [table[name](i, frames, w, h) for i in range(frames)]
             if all(svg == english[(name, i)] for i, svg in enumerate(svgs)):
@@ -87,8 +87,14 @@ def main():
             for i, svg in enumerate(svgs):
                 with open(os.path.join(out, name, "%d.svg" % i), "w", encoding="utf-8", newline="\n") as f:
                     f.write(svg)
-            written += 1
+            written.append(name)
         i18n.use(None)
+        # The game reads this list, not the folders: on the page the later
+        # pictures arrive after it has started.
+        with open(os.path.join(out, "sprites.txt"), "w", encoding="utf-8", newline="\n") as f:
+            f.write("# The sprites drawn anew with this language's words (tools/make-art).\n")
+            f.write("".join(n + "\n" for n in written))
+        written = len(written)
         print("sprites in %s: %d with their own words" % (lang, written))
 
     os.makedirs(ICON_DIR, exist_ok=True)

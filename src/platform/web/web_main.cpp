@@ -69,10 +69,10 @@ std::string page_language() {
       var want = UTF8ToString($0);
       var list = [];
       try {
-        var asked = new URLSearchParams(location.search).get('lang');
+        var asked = new URLSearchParams(location.search).get("lang");
         if (asked) list.push(asked);
       } catch (e) {}
-      list = list.concat(navigator.languages || [navigator.language || '']);
+      list = list.concat(navigator.languages || [navigator.language || "en"]);
       for (var i = 0; i < list.length; i++)
         if (String(list[i]).toLowerCase().split(/[-_]/)[0] === want) return i;
       return -1;
@@ -323,6 +323,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tuvis_inspect() {
   s = "{\"screen\":";
   if (!the_app || !the_app->game) return "{}";
   engine::World& w = the_app->game->world();
+  // The language shown and the words of the last frame, as the driver's
+  // `texts` gives them.
+  std::string head = "{\"language\":";
+  engine::json::string(head, the_app->game->language());
+  head += ",\"texts\":[";
+  bool first_text = true;
+  for (const engine::DrawCmd& c : w.last_draw().cmds) {
+    if (c.type != engine::DrawCmd::Type::text) continue;
+    if (!first_text) head += ',';
+    first_text = false;
+    engine::json::string(head, c.text);
+  }
+  head += "],\"screen\":";
+  s = head;
   engine::json::string(s, w.current_screen_name());
   s += ",\"frame\":";
   engine::json::number(s, static_cast<double>(w.frames_run()));
