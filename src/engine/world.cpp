@@ -571,6 +571,8 @@ void World::step(const std::vector<Tap>& taps) {
   in_step_ = false;
   compact();
   graveyard_.clear();
+  if (on_kept_file)
+    while (const auto kept = services_.storage().take_kept_report()) on_kept_file(*kept);
 }
 
 }  // namespace engine

@@ -250,7 +250,7 @@ std::variant<std::vector<Fact>, std::string> load_facts(const std::string& asset
     if (engine::read_text_file(own)) path = own;
   }
   const auto text = engine::read_text_file(path);
-  if (!text) return path + ": cannot read the fact file";
+  if (!text) return path + ": cannot read the fact file (" + engine::last_read_failure() + ")";
   return parse_facts(*text, path, width);
 }
 

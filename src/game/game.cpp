@@ -25,8 +25,9 @@ Game::~Game() = default;
 std::optional<std::string> Game::load() {
   const std::string manifest = options_.assets_dir + "/sprites/sprites.txt";
   const auto text = engine::read_text_file(manifest);
-  if (!text) return manifest + ": cannot read the sprite manifest";
+  if (!text) return manifest + ": cannot read the sprite manifest (" + engine::last_read_failure() + ")";
   if (auto err = sprites_.parse(*text, manifest)) return err;
+  if (sprites_.size() == 0) return manifest + ": the sprite manifest names no sprite";
 
   // The player's language, where the game ships its catalogue.
   language_ = "en";
@@ -81,7 +82,15 @@ std::optional<std::string> Game::load() {
   world_->set_catalogue(&catalogue_);
   world_->set_board_grid(board::kLeft, board::kTop, board::kCell);
   // A full restart starts the game as at launch, with a fresh record.
-  world_->on_restart = [this] { state_ = state::GameState{}; };
+  world_->on_kept_file = [this](const engine::Storage::Kept& k) {
+    services_.message_box().show(records::kept_file_notice(k.name, k.why));
+  };
+  // Records a save could not keep stay for the session.
+  world_->on_restart = [this] {
+    state::GameState::Unsaved unsaved = std::move(state_.unsaved);
+    state_ = state::GameState{};
+    state_.unsaved = std::move(unsaved);
+  };
 
   // Screen ids follow the order of adding.
   world_->add_screen(flow::menu_screen());

@@ -9,7 +9,9 @@ namespace platform {
 class WebStorage : public FileStorage {
  public:
   explicit WebStorage(std::string directory) : FileStorage(std::move(directory)) {}
-  bool write(std::string_view name, std::string_view bytes) override;
+
+ protected:
+  bool put(std::string_view name, std::string_view bytes, std::string& why) override;
 };
 
 }  // namespace platform
