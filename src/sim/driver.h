@@ -28,13 +28,10 @@ class Driver {
     std::string assets_dir;
     std::string save_dir;
     std::optional<std::uint64_t> seed;
-<<<<<<< HEAD
-    std::string language;  // "" is English
-=======
     // Where the saves go instead of save_dir's files (a fuzzer keeps them in
     // memory); not owned.
     engine::Storage* storage = nullptr;
->>>>>>> main
+    std::string language;  // "" is English
   };
   explicit Driver(Options options);
   ~Driver();

@@ -25,7 +25,6 @@ std::string find_assets_dir() {
   return {};
 }
 
-<<<<<<< HEAD
 std::string system_language() {
   // LANGUAGE is a list in order of preference; it counts only with a locale set.
   auto get = [](const char* name) -> std::string_view {
@@ -45,13 +44,13 @@ std::string system_language() {
     if (!first.empty()) return first;
   }
   return engine::language_of_locale(locale);
-=======
+}
+
 SaveDir choose_save_dir(const char* xdg_data_home, const char* home) {
   const auto absolute = [](const char* p) { return p && p[0] == '/'; };
   if (absolute(xdg_data_home)) return {std::string(xdg_data_home) + "/tuvis", {}};
   if (absolute(home)) return {std::string(home) + "/.local/share/tuvis", {}};
   return {{}, "neither XDG_DATA_HOME nor HOME names a folder for them"};
->>>>>>> main
 }
 
 }  // namespace platform
