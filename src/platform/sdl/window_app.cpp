@@ -123,6 +123,8 @@ class Window {
 void PanelMessageBox::show(std::string_view text) {
   Window& w = window_;
   if (w.quit) return;
+  // A controller's button closes it too, even before the first frame.
+  if (w.keys) w.keys->open();
   // The panel leaves its pixels behind: the next frame is painted whole.
   struct Forget {
     Window& w;
@@ -467,6 +469,7 @@ class Session {
       audio_.start();
       audio_started_ = true;
       if (window_.art_cache) window_.art_cache->keep_new(false);
+      keys_.open();
     }
   }
 
@@ -598,8 +601,8 @@ int run_window(const std::string& assets_dir, const std::string& save_dir,
   if (!display) return 1;
   int status = 0;
   {
-    // Controllers open once SDL runs, and close before it stops.
-    GameKeys keys;
+    // Controllers open after the first frame, and close before SDL stops.
+    GameKeys keys(false);
     Saves saves(save_dir, no_save_dir);
     status = play(*display, assets_dir, saves, keys);
   }
