@@ -445,7 +445,8 @@ void World::draw_text(DrawList& out, std::string text, double x, double y, int f
                       Align align) const {
   DrawCmd c;
   c.type = DrawCmd::Type::text;
-  c.text = std::move(text);
+  // English, the catalogue empty, costs nothing more than the text's move.
+  c.text = catalogue_ && !catalogue_->empty() ? catalogue_->translate(text) : std::move(text);
   c.x = x;
   c.y = y;
   c.font = font;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/catalogue.h"
 #include "engine/draw.h"
 #include "engine/entity.h"
 #include "engine/kind_registry.h"
@@ -122,8 +123,14 @@ class World {
   void draw_sprite(int sprite, int frame, double x, double y, DrawList& out,
                    double alpha = 1) const;
   void draw_self(const Entity& e, DrawList& out) const;
+  // Draws a text in the player's language (the catalogue's translation).
   void draw_text(DrawList& out, std::string text, double x, double y, int font, Colour colour,
                  Align align = Align::center) const;
+  // The words the player reads; the catalogue must outlive the world.
+  void set_catalogue(const Catalogue* c) { catalogue_ = c; }
+  std::string tr(std::string_view text) const {
+    return catalogue_ ? catalogue_->translate(text) : std::string(text);
+  }
 
   const KindRegistry& kinds() const { return kinds_; }
   const SpriteBook& sprites() const { return sprites_; }
@@ -166,6 +173,7 @@ class World {
   const SpriteBook& sprites_;
   Services services_;
   RandomSource& random_;
+  const Catalogue* catalogue_ = nullptr;
   GameRecord* record_ = nullptr;
 
   std::vector<std::shared_ptr<const ScreenDef>> screens_;
