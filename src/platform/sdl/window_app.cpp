@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "flow/focus.h"
+#include "flow/preview.h"
 #include "game/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
@@ -122,6 +123,8 @@ class Window {
 void PanelMessageBox::show(std::string_view text) {
   Window& w = window_;
   if (w.quit) return;
+  // A controller's button closes it too, even before the first frame.
+  if (w.keys) w.keys->open();
   // The panel leaves its pixels behind: the next frame is painted whole.
   struct Forget {
     Window& w;
@@ -363,8 +366,14 @@ class FrameClock {
 // gathers the player's input, runs the frame and shows it.
 class Session {
  public:
-  Session(Window& window, game::Game& game, flow::Focus& focus, GameKeys& keys, SdlAudio& audio)
-      : window_(window), game_(game), focus_(focus), keys_(keys), audio_(audio) {}
+  Session(Window& window, game::Game& game, flow::Focus& focus, flow::TapPreview& preview,
+          GameKeys& keys, SdlAudio& audio)
+      : window_(window),
+        game_(game),
+        focus_(focus),
+        preview_(preview),
+        keys_(keys),
+        audio_(audio) {}
 
   void run() {
     while (!window_.quit && !game_.world().quit_requested()) {
@@ -418,6 +427,13 @@ class Session {
       taps_.push_back(*tap);
       focus_.pointer_used();
     }
+    if (const auto p = window_.view.pointer_of(e, window_.window_)) {
+      if (p->gone) {
+        preview_.pointer_gone();
+      } else {
+        preview_.pointer_at(p->at.x, p->at.y);
+      }
+    }
     switch (e.type) {
       case SDL_QUIT: window_.quit = true; break;
       case SDL_KEYDOWN:
@@ -466,12 +482,14 @@ class Session {
       audio_.start();
       audio_started_ = true;
       if (window_.art_cache) window_.art_cache->keep_new(false);
+      keys_.open();
     }
   }
 
   Window& window_;
   game::Game& game_;
   flow::Focus& focus_;
+  flow::TapPreview& preview_;
   GameKeys& keys_;
   SdlAudio& audio_;
   FrameClock clock_;
@@ -563,11 +581,13 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
   if (window.keeps_pixels) window.painter->set_target_format(SDL_GetWindowPixelFormat(d.window));
   const int banner_sprite = game.sprites().id("spr_banner");
   flow::Focus focus(game.world());
+  flow::TapPreview preview(game.world(), focus);
   window.focus = &focus;
   window.latest = &game.world().last_draw();
   SaveNotice save_notice(saves.storage);
   game.world().after_draw = [&](engine::DrawList& list) {
     banner.draw(list, banner_sprite);
+    preview.draw(list);
     save_notice.draw(list);
     focus.draw(list);
   };
@@ -577,7 +597,7 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
     box.show(saves.warning);
   }
   game.launch();
-  Session(window, game, focus, keys, audio).run();
+  Session(window, game, focus, preview, keys, audio).run();
   window.focus = nullptr;
   window.painter.reset();
   return 0;
@@ -597,8 +617,8 @@ int run_window(const std::string& assets_dir, const std::string& save_dir,
   if (!display) return 1;
   int status = 0;
   {
-    // Controllers open once SDL runs, and close before it stops.
-    GameKeys keys;
+    // Controllers open after the first frame, and close before SDL stops.
+    GameKeys keys(false);
     Saves saves(save_dir, no_save_dir);
     status = play(*display, assets_dir, saves, keys);
   }

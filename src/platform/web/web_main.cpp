@@ -14,6 +14,7 @@
 
 #include "engine/json.h"
 #include "flow/focus.h"
+#include "flow/preview.h"
 #include "game/game.h"
 #include "platform/common/house_banner.h"
 #include "platform/sdl/keys.h"
@@ -85,6 +86,7 @@ struct App {
   QueuedMessageBox box;
   std::unique_ptr<game::Game> game;
   std::unique_ptr<flow::Focus> focus;
+  std::unique_ptr<flow::TapPreview> preview;
   platform::GameKeys keys;
   platform::TtfMetrics metrics{kAssetsDir};
   platform::PageRasteriser rasteriser;
@@ -176,6 +178,13 @@ struct App {
       if (const auto tap = view.tap_of(e, window)) {
         taps.push_back(*tap);
         focus->pointer_used();
+      }
+      if (const auto p = view.pointer_of(e, window)) {
+        if (p->gone) {
+          preview->pointer_gone();
+        } else {
+          preview->pointer_at(p->at.x, p->at.y);
+        }
       }
       switch (e.type) {
         case SDL_WINDOWEVENT:
@@ -386,8 +395,10 @@ int main() {
   app->update_view();
   const int banner_sprite = app->game->sprites().id("spr_banner");
   app->focus = std::make_unique<flow::Focus>(app->game->world());
+  app->preview = std::make_unique<flow::TapPreview>(app->game->world(), *app->focus);
   app->game->world().after_draw = [app, banner_sprite](engine::DrawList& list) {
     app->banner.draw(list, banner_sprite);
+    app->preview->draw(list);
     app->focus->draw(list);
   };
   app->game->launch();
