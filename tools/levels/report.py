@@ -142,14 +142,14 @@ def write_doc(meas, sheet, levels_dir, out):
       "rating ties for best makes the board unclearable.\n"
       "A spawner level's share is the mean over its draws (a restart draws again);\n"
       "*spread* is the careful player's best draw over its worst. *traps*: taps along the\n"
-      "solver's clear where only one of several taps keeps a clear open. *shape*: the\n"
+      "solver's clear where only one of several taps keeps a clear open (looked for on level 75). *shape*: the\n"
       "blocks' bounding box (columns x rows) and how full it is; a *heap* spans all seven\n"
       f"columns, {t.HEAP_ROWS} rows or more, fills {t.HEAP_FILL:.0%} of its box or more and is\n"
       "neither *mirrored* (the same blocks left and right) nor *bands* (half its rows\n"
       f"or more {t.BAND_SHARE:.0%} one kind); anything else is a *silhouette*. *score in*: the\n"
       "score on entering the level after clearing every level before it at the first try.\n"
       "*misses*: the targets this level misses (see below), `-` when it meets them all.\n\n")
-    w(f"Figures: `tuvis-solve --json --players {t.PLAYERS} --seed {t.SEED} --traps "
+    w(f"Figures: `tuvis-solve --json --players {t.PLAYERS} --seed {t.SEED} "
       f"--deep {t.DEEP_WALKS} --runs {t.RUNS} assets/levels/level_{{1..75}}.txt`.\n\n")
 
     w("## Targets\n\n")
@@ -215,9 +215,11 @@ def write_doc(meas, sheet, levels_dir, out):
             other = (other + "; " if other else "") + "tutorial page"
         lengths = [len(d["moves"]) for d in j["draws"]]
         taps = str(lengths[0]) if min(lengths) == max(lengths) else f"{min(lengths)}-{max(lengths)}"
-        trap_draws = sum(1 for d in j["draws"] if d["traps"]["steps"])
-        if len(j["draws"]) == 1:
-            traps = " ".join(str(s["step"] + 1) for s in j["draws"][0]["traps"]["steps"]) or "-"
+        trap_draws = sum(1 for d in j["draws"] if d.get("traps", {}).get("steps"))
+        if "traps" not in j["draws"][0]:
+            traps = "-"
+        elif len(j["draws"]) == 1:
+            traps = " ".join(str(s["step"] + 1) for s in j["draws"][0]["traps"]["steps"]) or "none"
         else:
             traps = f"{trap_draws} of {len(j['draws'])} draws"
         if len(j["draws"]) > 1:

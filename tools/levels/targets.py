@@ -246,7 +246,7 @@ def measure(levels_dir, solver, numbers, players=PLAYERS, runs=RUNS, seed=SEED, 
     "first_new": {block: n}}."""
     numbers = sorted(set(numbers))
     files = [level_path(levels_dir, n) for n in numbers]
-    base = ["--players", str(players), "--seed", str(seed), "--traps", "--deep", str(DEEP_WALKS),
+    base = ["--players", str(players), "--seed", str(seed), "--deep", str(DEEP_WALKS),
             "--models", MODELS]
     whole = all(n in numbers for n in range(1, PLAYED + 1))
     played = [f for n, f in zip(numbers, files) if n <= PLAYED]
@@ -261,6 +261,11 @@ def measure(levels_dir, solver, numbers, players=PLAYERS, runs=RUNS, seed=SEED, 
         res += run_solver(solver, base, later, threads)
     for j in res:
         out["levels"][j["level"]] = j
+    # The finale's trap.
+    if PLAYED in numbers:
+        k = run_solver(solver, ["--traps"], [level_path(levels_dir, PLAYED)], threads)[0]
+        for d, kd in zip(out["levels"][PLAYED]["draws"], k["draws"]):
+            d["traps"] = kd["traps"]
     # The lookahead player, with fewer play-throughs (its own dice).
     more = run_solver(solver, ["--players", str(min(players, LOOKAHEAD_PLAYERS)), "--seed",
                                str(seed), "--models", "lookahead"], files, threads)

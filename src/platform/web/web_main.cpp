@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,37 @@ class TabLinks : public engine::Links {
     EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, a.c_str());
   }
 };
+
+// The language of the page: the first of the player's languages (a ?lang=
+// in the address, then the browser's list) that the game ships; English
+// when none is.
+std::string page_language() {
+  std::vector<std::string> shipped = {"en"};
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(kAssetsDir) + "/locale", ec))
+    if (e.path().extension() == ".po") shipped.push_back(e.path().stem().string());
+  std::string best = "en";
+  int best_rank = -1;
+  for (const std::string& lang : shipped) {
+    const int rank = EM_ASM_INT({
+      var want = UTF8ToString($0);
+      var list = [];
+      try {
+        var asked = new URLSearchParams(location.search).get("lang");
+        if (asked) list.push(asked);
+      } catch (e) {}
+      list = list.concat(navigator.languages || [navigator.language || "en"]);
+      for (var i = 0; i < list.length; i++)
+        if (String(list[i]).toLowerCase().split(/[-_]/)[0] === want) return i;
+      return -1;
+    }, lang.c_str());
+    if (rank >= 0 && (best_rank < 0 || rank < best_rank)) {
+      best = lang;
+      best_rank = rank;
+    }
+  }
+  return best == "en" ? std::string() : best;
+}
 
 // A page cannot hold its own loop, so a message box waits its turn: the
 // frame loop shows it and holds the game's frames until it is closed.
@@ -320,6 +352,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tuvis_inspect() {
   s = "{\"screen\":";
   if (!the_app || !the_app->game) return "{}";
   engine::World& w = the_app->game->world();
+  // The language shown and the words of the last frame, as the driver's
+  // `texts` gives them.
+  std::string head = "{\"language\":";
+  engine::json::string(head, the_app->game->language());
+  head += ",\"texts\":[";
+  bool first_text = true;
+  for (const engine::DrawCmd& c : w.last_draw().cmds) {
+    if (c.type != engine::DrawCmd::Type::text) continue;
+    if (!first_text) head += ',';
+    first_text = false;
+    engine::json::string(head, c.text);
+  }
+  head += "],\"screen\":";
+  s = head;
   engine::json::string(s, w.current_screen_name());
   s += ",\"frame\":";
   engine::json::number(s, static_cast<double>(w.frames_run()));
@@ -388,7 +434,7 @@ int main() {
   app->game = std::make_unique<game::Game>(
       engine::Services().use(app->audio).use(app->storage).use(app->box).use(app->banner).use(
           app->power).use(app->links),
-      game::Game::Options{kAssetsDir, std::nullopt, &app->metrics});
+      game::Game::Options{.assets_dir = kAssetsDir, .metrics = &app->metrics, .language = page_language()});
   if (auto err = app->game->load()) return start_failed(*err);
   app->painter = std::make_unique<platform::Painter>(
       renderer, app->game->sprites(), app->game->fonts(), kAssetsDir, app->rasteriser);
