@@ -31,6 +31,7 @@ namespace {
 
 constexpr double kLogicalW = shared::kScreenWidth, kLogicalH = shared::kScreenHeight;
 constexpr double kFrameMs = 1000.0 / 30;
+constexpr int kMaxStepsPerTick = 4;       // a slow page catches up this fast
 constexpr double kFarBehindMs = 500;      // beyond this, frames are skipped
 constexpr double kIdleMs = 1000;          // a turn with nothing due; input wakes it sooner
 
@@ -186,6 +187,7 @@ struct App {
   }
 
   int still_frames = 0;  // frames in a row that changed nothing on screen
+  int batch = 1;         // frames the turn under way may run at once
 
   // One turn of the page's loop; the milliseconds until the next one is
   // wanted (0: the next animation frame; -1: never again).
@@ -271,14 +273,16 @@ struct App {
     if (held()) next = now + kFrameMs;
     // Far behind (a stall, a long sleep of the tab), the game skips ahead
     // rather than racing through what it missed.
-    const double slack = (rest_batch(still_frames) - 1) * kFrameMs;
+    const double slack = (batch - 1) * kFrameMs;
     if (now - next > kFarBehindMs + slack) next = now;
     // Frames already past run first; the input goes to the frame of the
-    // present moment.
-    while (now >= next && !held()) {
+    // present moment. A page too slow for every frame runs a few a turn,
+    // not all it owes: a turn that ran them all would take longer still.
+    const int most = std::max(kMaxStepsPerTick, batch);
+    for (int n = 0; n < most && now >= next && !held(); ++n) {
       ++frames;
       next += kFrameMs;
-      const bool last = now < next;
+      const bool last = now < next || n + 1 == most;
       if (last) {
         game->world().step(pending);
         pending.clear();
@@ -307,7 +311,7 @@ struct App {
     if (waiting_for_art) return 0;
     // A controller is read only when the game polls it: it keeps the game
     // awake at every frame.
-    const int batch = SDL_NumJoysticks() > 0 ? 1 : rest_batch(still_frames);
+    batch = SDL_NumJoysticks() > 0 ? 1 : rest_batch(still_frames);
     return std::max(0.0, next + (batch - 1) * kFrameMs - emscripten_get_now());
   }
 };
