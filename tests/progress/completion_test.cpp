@@ -74,7 +74,7 @@ TEST(Praise, TableCoversEveryLevelScreen) {
   EXPECT_EQ(progress::praise(10), "Very Nice!");
   EXPECT_EQ(progress::praise(41), "Nice!");
   EXPECT_EQ(progress::praise(69), "That's Great!");
-  for (int n = 1; n <= 100; ++n) EXPECT_FALSE(progress::praise(n).empty()) << n;
+  for (int n = 1; n <= shared::kLevelCount; ++n) EXPECT_FALSE(progress::praise(n).empty()) << n;
   EXPECT_TRUE(progress::praise(0).empty());
   EXPECT_TRUE(progress::praise(101).empty());
 }
