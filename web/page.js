@@ -50,6 +50,8 @@
       'a part of it did not load. Check the connection and try again.');
   }
 
+  var wasmArrived = noop;
+  var wasmHere = new Promise(function (here) { wasmArrived = here; });  // compiled, or failed
   Module.instantiateWasm = function (imports, receive) {
     fetchFile('index.wasm').then(function (r) {
       var body = counted('index.wasm', r, 'application/wasm');
@@ -62,8 +64,12 @@
       return body.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
     }).then(function (out) {
       tuvis.wasmReady = true;
+      wasmArrived();
       receive(out.instance, out.module);
-    }, failed);
+    }, function (err) {
+      wasmArrived();
+      failed(err);
+    });
     return {};
   };
 
@@ -207,10 +213,10 @@
           return until('gone', 1500).then(function () { holding = true; return true; });
         }
         // The tab that has the game answers at once unless its machine is
-        // busy: the answer is awaited while this page loads (it costs the
-        // start nothing), and at least 300 ms.
+        // busy: the answer is awaited while this page loads its game and
+        // assets (it costs the start nothing), and at least 300 ms.
         channel.postMessage({t: 'who'});
-        return until('here', 300, assets.catch(noop)).then(function (answered) {
+        return until('here', 300, Promise.all([assets, wasmHere]).catch(noop)).then(function (answered) {
           holding = !answered;
           return holding;
         });
@@ -299,7 +305,7 @@
   // it and waits. The page asks for one at each start and whenever it is
   // seen again, and offers it outside a level: the reload never cuts a
   // level short.
-  var update = {reg: null, asked: false, shown: false, timer: null, stale: false};
+  var update = {reg: null, asked: false, shown: false, timer: null, stale: false, checking: false};
   tuvis.update = update;  // for the console and the tests
   function inLevel() { return /^room_game_level_/.test(tuvis.inspect().screen || ''); }
   function waiting() { return !!(update.reg && update.reg.waiting) || update.stale; }
@@ -341,8 +347,17 @@
       });
     });
   }
+  // One check at a time, and none while a build installs: the browser
+  // queues each check behind the one under way, and a check made during
+  // the first visit's install waits for all of it (a minute on a slow
+  // link), holding every later check behind it. An install under way is
+  // the newest build anyway.
   function checkForUpdate() {
-    if (update.reg && navigator.onLine !== false) update.reg.update().catch(noop);
+    var reg = update.reg;
+    if (!reg || navigator.onLine === false || reg.installing || update.checking) return;
+    update.checking = true;
+    var done = function () { update.checking = false; };
+    reg.update().then(done, done);
   }
   if ('serviceWorker' in navigator) {
     var controlledAtStart = !!navigator.serviceWorker.controller;

@@ -18,8 +18,12 @@ World::World(const KindRegistry& kinds, const SpriteBook& sprites, Services serv
 World::~World() = default;
 
 int World::add_screen(ScreenDef def) {
+  return add_screen(std::make_shared<const ScreenDef>(std::move(def)));
+}
+
+int World::add_screen(std::shared_ptr<const ScreenDef> def) {
   const int id = static_cast<int>(screens_.size());
-  screen_by_name_[def.name] = id;
+  screen_by_name_[def->name] = id;
   screens_.push_back(std::move(def));
   return id;
 }
@@ -85,7 +89,7 @@ bool World::take_restarted() {
 
 const std::string& World::current_screen_name() const {
   static const std::string none;
-  return current_ < 0 ? none : screens_[static_cast<std::size_t>(current_)].name;
+  return current_ < 0 ? none : screens_[static_cast<std::size_t>(current_)]->name;
 }
 
 int World::screen_id(std::string_view name) const {
@@ -146,7 +150,7 @@ void World::leave() {
 
 void World::enter(int id) {
   current_ = id;
-  const ScreenDef& def = screens_[static_cast<std::size_t>(id)];
+  const ScreenDef& def = *screens_[static_cast<std::size_t>(id)];
   const std::uint64_t gen = generation_;
   for (const Placement& p : def.placements) {
     if (generation_ != gen || pending_) break;  // a created handler left the screen
@@ -389,6 +393,12 @@ void World::hits_at(double px, double py, std::vector<Entity*>& out) const {
             [](Entity* a, Entity* b) { return a->order_ < b->order_; });
 }
 
+std::vector<Entity*> World::removable_at(double px, double py) const {
+  std::vector<Entity*> hits;
+  hits_at(px, py, hits);
+  return hits;
+}
+
 void World::point_remove(double px, double py) {
   if (asks_) {
     asks_->push_back({RemovalAsk::Type::point, -1, nullptr, px, py});
@@ -435,7 +445,8 @@ void World::draw_text(DrawList& out, std::string text, double x, double y, int f
                       Align align) const {
   DrawCmd c;
   c.type = DrawCmd::Type::text;
-  c.text = std::move(text);
+  // English, the catalogue empty, costs nothing more than the text's move.
+  c.text = catalogue_ && !catalogue_->empty() ? catalogue_->translate(text) : std::move(text);
   c.x = x;
   c.y = y;
   c.font = font;
@@ -545,7 +556,7 @@ void World::step(const std::vector<Tap>& taps) {
   // the entities of their layer, then the platform's overlays.
   DrawList list;
   if (current_ >= 0) {
-    const std::string& bg = screens_[static_cast<std::size_t>(current_)].background;
+    const std::string& bg = screens_[static_cast<std::size_t>(current_)]->background;
     if (!bg.empty()) draw_sprite(sprites_.id(bg), 0, 0, 0, list);
   }
   std::vector<Entity*> drawn;

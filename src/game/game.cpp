@@ -23,20 +23,64 @@ Game::Game(engine::Services services, Options options)
 Game::~Game() = default;
 
 std::optional<std::string> Game::load() {
-  const std::string manifest = options_.assets_dir + "/sprites/sprites.txt";
-  const auto text = engine::read_text_file(manifest);
-  if (!text) return manifest + ": cannot read the sprite manifest (" + engine::last_read_failure() + ")";
-  if (auto err = sprites_.parse(*text, manifest)) return err;
-  if (sprites_.size() == 0) return manifest + ": the sprite manifest names no sprite";
-
-  facts::LineWidth width;
-  if (engine::TextMetrics* metrics = options_.metrics) {
-    const engine::FontSpec font = fonts_[shared::font_x_size18];
-    width = [metrics, font](std::string_view line) { return metrics->text_width(font, line); };
+  LoadCache* cache = options_.cache;
+  if (cache && cache->sprites) {
+    sprites_ = *cache->sprites;
+  } else {
+    const std::string manifest = options_.assets_dir + "/sprites/sprites.txt";
+    const auto text = engine::read_text_file(manifest);
+    if (!text)
+      return manifest + ": cannot read the sprite manifest (" + engine::last_read_failure() + ")";
+    if (auto err = sprites_.parse(*text, manifest)) return err;
+    if (sprites_.size() == 0) return manifest + ": the sprite manifest names no sprite";
+    if (cache) cache->sprites = sprites_;
   }
-  auto loaded = facts::load_facts(options_.assets_dir, width);
-  if (auto* err = std::get_if<std::string>(&loaded)) return *err;
-  facts_ = std::move(std::get<std::vector<facts::Fact>>(loaded));
+
+  // The player's language, where the game ships its catalogue.
+  language_ = "en";
+  catalogue_ = engine::Catalogue{};
+  if (!options_.language.empty() && options_.language != "en") {
+    const std::string po = options_.assets_dir + "/locale/" + options_.language + ".po";
+    if (const auto text = engine::read_text_file(po)) {
+      if (auto err = catalogue_.parse(*text, po)) return err;
+      language_ = options_.language;
+    }
+  }
+
+  // Pictures with words in them, drawn anew in the player's language: the
+  // art tool lists them beside their folders.
+  if (language_ != "en")
+    if (const auto list = engine::read_text_file(options_.assets_dir + "/sprites/" + language_ +
+                                                 "/sprites.txt")) {
+      std::size_t pos = 0;
+      while (pos < list->size()) {
+        std::size_t end = list->find('\n', pos);
+        if (end == std::string::npos) end = list->size();
+        std::string name = list->substr(pos, end - pos);
+        pos = end + 1;
+        if (!name.empty() && name.back() == '\r') name.pop_back();
+        if (name.empty() || name[0] == '#') continue;
+        const int id = sprites_.id(name);
+        if (id < 0) return options_.assets_dir + "/sprites/" + language_ + "/sprites.txt: no sprite " + name;
+        sprites_.set_folder(id, language_ + "/" + name);
+      }
+    }
+
+  // The cache holds the English facts; another language reads its own.
+  const bool cached_facts = cache && language_ == "en";
+  if (cached_facts && cache->facts) {
+    facts_ = *cache->facts;
+  } else {
+    facts::LineWidth width;
+    if (engine::TextMetrics* metrics = options_.metrics) {
+      const engine::FontSpec font = fonts_[shared::font_x_size18];
+      width = [metrics, font](std::string_view line) { return metrics->text_width(font, line); };
+    }
+    auto loaded = facts::load_facts(options_.assets_dir, width, language_);
+    if (auto* err = std::get_if<std::string>(&loaded)) return *err;
+    facts_ = std::move(std::get<std::vector<facts::Fact>>(loaded));
+    if (cached_facts) cache->facts = facts_;
+  }
   help_.reset();
 
   flow::register_transition_kinds(kinds_);
@@ -49,6 +93,7 @@ std::optional<std::string> Game::load() {
 
   world_ = std::make_unique<engine::World>(kinds_, sprites_, services_, random_);
   world_->set_record(state_);
+  world_->set_catalogue(&catalogue_);
   world_->set_board_grid(board::kLeft, board::kTop, board::kCell);
   // A full restart starts the game as at launch, with a fresh record.
   world_->on_kept_file = [this](const engine::Storage::Kept& k) {
@@ -68,12 +113,21 @@ std::optional<std::string> Game::load() {
   world_->add_screen(records::highscore_screen());
   world_->add_screen(records::achievements_screen());
   world_->add_screen(flow::game_won_screen());
+  const bool cached_levels = cache && cache->levels.size() == std::size_t(shared::kLevelCount);
+  std::vector<std::shared_ptr<const engine::ScreenDef>> levels;
   for (int n = 1; n <= shared::kLevelCount; ++n) {
+    if (cached_levels) {
+      world_->add_screen(cache->levels[std::size_t(n - 1)]);
+      continue;
+    }
     engine::ScreenDef def;
     if (auto err = board::level_screen(n, options_.assets_dir, kinds_, def)) return err;
     def.start = tutorial::start_code(n);
-    world_->add_screen(std::move(def));
+    auto shared = std::make_shared<const engine::ScreenDef>(std::move(def));
+    if (cache) levels.push_back(shared);
+    world_->add_screen(std::move(shared));
   }
+  if (cache && !cached_levels) cache->levels = std::move(levels);
   return std::nullopt;
 }
 
@@ -84,7 +138,8 @@ const std::vector<facts::HelpPage>& Game::help_pages() const {
       any_width = [metrics, this](int font, std::string_view text) {
         return metrics->text_width(fonts_[static_cast<std::size_t>(font)], text);
       };
-    help_ = facts::help_pages(facts_, any_width);
+    help_ = facts::help_pages(facts_, any_width,
+                              [this](std::string_view s) { return catalogue_.translate(s); });
   }
   return *help_;
 }

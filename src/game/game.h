@@ -22,12 +22,25 @@ namespace game {
 // platform gives it services and taps and paints what it draws.
 class Game {
  public:
+  // What a load reads from the assets folder, kept for the next game built
+  // on the same folder in this process (a fuzzer builds one an input):
+  // filled by the first load that succeeds, read by the later ones.
+  struct LoadCache {
+    std::optional<engine::SpriteBook> sprites;
+    std::optional<std::vector<facts::Fact>> facts;
+    std::vector<std::shared_ptr<const engine::ScreenDef>> levels;  // level 1 first; empty until all loaded
+  };
   struct Options {
     std::string assets_dir;             // folder holding sprites/, levels/, ...
     std::optional<std::uint64_t> seed;  // replaces the clock where the game seeds
     // Measures texts with the real fonts, so that the facts are checked to
     // fit their box; none, and only their length in characters is.
     engine::TextMetrics* metrics = nullptr;
+    // Reads the assets once for many games; not owned. The folder and the
+    // metrics must be the same for every game that shares it.
+    LoadCache* cache = nullptr;
+    // The player's language ("es"); "" or one the game does not ship is English.
+    std::string language;
   };
   Game(engine::Services services, Options options);
   ~Game();
@@ -47,6 +60,9 @@ class Game {
   // Laid out the first time they are asked for: the help panel's text
   // takes longer to measure than all the rest of loading.
   const std::vector<facts::HelpPage>& help_pages() const;
+  // The language shown: "en", or one whose catalogue the game ships.
+  const std::string& language() const { return language_; }
+  const engine::Catalogue& catalogue() const { return catalogue_; }
 
  private:
   Options options_;
@@ -58,6 +74,8 @@ class Game {
   state::GameState state_;
   std::vector<facts::Fact> facts_;
   mutable std::optional<std::vector<facts::HelpPage>> help_;
+  engine::Catalogue catalogue_;
+  std::string language_;
   std::unique_ptr<engine::World> world_;
 };
 

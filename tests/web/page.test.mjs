@@ -11,8 +11,8 @@ import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {serve} from './serve.mjs';
 import {driver, openSite, phone} from './browser.mjs';
-import {clearBoard, flushed, inspect, letFramesPass, playToLevel1, readSave, remaining, tap, timedTest, until, waitForGame,
-  waitForKind, waitFrames, waitForScreen} from './play.mjs';
+import {clearBoard, flushed, inspect, letFramesPass, playToLevel1, readSave, remaining, tap, timedTest, toPage, until,
+  waitForGame, waitForKind, waitFrames, waitForScreen} from './play.mjs';
 
 const site = process.env.TUVIS_WEB_SITE || fileURLToPath(new URL('../../build/web/site', import.meta.url));
 const shots = fileURLToPath(new URL('./out/', import.meta.url));
@@ -181,6 +181,10 @@ describe('the page around the game', () => {
     await deploy();
     await until(d, () => !document.getElementById('update').classList.contains('hidden'), null, {what: 'the bar'});
     assert.equal(await page.locator('#update span').textContent(), 'A new version is ready');
+    // The bar keeps clear of the house banner along the foot of the game.
+    const bar = await page.locator('#update').boundingBox();
+    const foot = await toPage(d, 0, 740);
+    assert.ok(bar.y + bar.height <= foot.y, `the bar over the banner: ${JSON.stringify(bar)}, banner from ${foot.y}`);
     await waitFrames(d, 10);
     await page.screenshot({path: shots + 'update-bar.png'});
     await Promise.all([page.waitForEvent('load'), page.click('#update-button')]);
@@ -189,6 +193,32 @@ describe('the page around the game', () => {
     await context.close();
     await own.close();
     rmSync(second, {recursive: true, force: true});
+  });
+
+  timedTest('a first visit asks for no update while the game installs; shown again, the page asks at once', {loads: 2},
+    async () => {
+    const context = await browser.newContext(phone);
+    await context.addInitScript(() => {
+      window.updateChecks = [];
+      const real = ServiceWorkerRegistration.prototype.update;
+      ServiceWorkerRegistration.prototype.update = function () {
+        const check = {installing: !!this.installing, done: false};
+        window.updateChecks.push(check);
+        return real.call(this).finally(() => { check.done = true; });
+      };
+    });
+    const page = await context.newPage();
+    const d = driver(page);
+    await d.goto(server.url);
+    await waitForGame(d);
+    await controlled(d);
+    assert.deepEqual(await page.evaluate(() => window.updateChecks.filter((c) => c.installing)), []);
+    const before = await page.evaluate(() => window.updateChecks.length);
+    await setHidden(page, true);
+    await setHidden(page, false);
+    await until(d, (n) => window.updateChecks.length > n && window.updateChecks[n].done, before,
+      {what: 'the check when shown again'});
+    await context.close();
   });
 
   timedTest('a hidden page runs no frames and plays no sound; shown again, both come back', {loads: 1, frames: 30},

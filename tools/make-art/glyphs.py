@@ -2,13 +2,16 @@
 the art is turned into path data from Quicksand Bold here."""
 
 import math
+import os
 
 from fontTools.pens.basePen import BasePen
 from fontTools.ttLib import TTFont
 
 from svgkit import numop, num
 
-FONT_PATH = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"
+# The font the game ships, so that the art needs no font installed.
+FONT_PATH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets",
+                         "fonts", "Quicksand-Bold.ttf")
 
 
 def _tenths(v):
@@ -277,7 +280,10 @@ def label(doc, s, size, cx, baseline, fill="#FFFFFF", outline=None, ow=3.0,
           shadow=None, sdx=0.0, sdy=2.0, sop=0.35, anchor="middle", tracking=0.0,
           per_glyph=None, fine=None, fill_op=1):
     """Draw a label: optional soft shadow, optional outline (a stroke laid
-    under the fill so that it shows all round), then the fill."""
+    under the fill so that it shows all round), then the fill. The words
+    are the language's being drawn (i18n)."""
+    import i18n
+    s = i18n.T(s)
     f = font()
     if fine is None:
         fine = size < 30

@@ -92,6 +92,27 @@ std::optional<engine::Tap> Letterbox::tap_of(const SDL_Event& e, SDL_Window* win
   return std::nullopt;
 }
 
+std::optional<Letterbox::Pointer> Letterbox::pointer_of(const SDL_Event& e,
+                                                       SDL_Window* window) const {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      return Pointer{false, to_logical(e.motion.x, e.motion.y)};
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION: {
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(window, &ww, &wh);
+      return Pointer{false, to_logical(e.tfinger.x * ww, e.tfinger.y * wh)};
+    }
+    case SDL_FINGERUP: return Pointer{true, {}};
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) return Pointer{true, {}};
+      break;
+    default: break;
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> wrap(std::string_view text, std::size_t width) {
   width = std::max<std::size_t>(width, 1);
   std::vector<std::string> lines;

@@ -36,6 +36,14 @@ struct Letterbox {
   void cancel_press() { press_.spoilt = true; }
 
   static constexpr double kSlop = 10;
+  // Where an event leaves the pointer the tap preview follows: a mouse
+  // moving (not the echo of a touch) or a finger down or sliding rests at a
+  // point; a finger lifted or the mouse leaving the window takes it away.
+  struct Pointer {
+    bool gone = false;
+    engine::Tap at;
+  };
+  std::optional<Pointer> pointer_of(const SDL_Event& e, SDL_Window* window) const;
 
  private:
   struct Press {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "flow/focus.h"
+#include "flow/preview.h"
 #include "game/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
@@ -28,6 +29,7 @@
 #include "platform/sdl/painter.h"
 #include "platform/sdl/panel.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/common/paths.h"
 #include "platform/sdl/ttf_metrics.h"
 #include "records/save_files.h"
 #include "shared/screens.h"
@@ -365,8 +367,14 @@ class FrameClock {
 // gathers the player's input, runs the frame and shows it.
 class Session {
  public:
-  Session(Window& window, game::Game& game, flow::Focus& focus, GameKeys& keys, SdlAudio& audio)
-      : window_(window), game_(game), focus_(focus), keys_(keys), audio_(audio) {}
+  Session(Window& window, game::Game& game, flow::Focus& focus, flow::TapPreview& preview,
+          GameKeys& keys, SdlAudio& audio)
+      : window_(window),
+        game_(game),
+        focus_(focus),
+        preview_(preview),
+        keys_(keys),
+        audio_(audio) {}
 
   void run() {
     while (!window_.quit && !game_.world().quit_requested()) {
@@ -419,6 +427,13 @@ class Session {
     if (const auto tap = window_.view.tap_of(e, window_.window_)) {
       taps_.push_back(*tap);
       focus_.pointer_used();
+    }
+    if (const auto p = window_.view.pointer_of(e, window_.window_)) {
+      if (p->gone) {
+        preview_.pointer_gone();
+      } else {
+        preview_.pointer_at(p->at.x, p->at.y);
+      }
     }
     switch (e.type) {
       case SDL_QUIT: window_.quit = true; break;
@@ -475,6 +490,7 @@ class Session {
   Window& window_;
   game::Game& game_;
   flow::Focus& focus_;
+  flow::TapPreview& preview_;
   GameKeys& keys_;
   SdlAudio& audio_;
   FrameClock clock_;
@@ -550,7 +566,7 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
   TtfMetrics metrics(assets_dir);
   game::Game game(
       engine::Services().use(audio).use(saves.storage).use(box).use(banner).use(power).use(links),
-      {assets_dir, std::nullopt, &metrics});
+      {.assets_dir = assets_dir, .metrics = &metrics, .language = system_language()});
   // The panel needs the game's pictures, so it comes after loading.
   const std::optional<std::string> fatal = startup_failure(game, saves, assets_dir);
   ImageRasteriser drawn;
@@ -566,11 +582,13 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
   if (window.keeps_pixels) window.painter->set_target_format(SDL_GetWindowPixelFormat(d.window));
   const int banner_sprite = game.sprites().id("spr_banner");
   flow::Focus focus(game.world());
+  flow::TapPreview preview(game.world(), focus);
   window.focus = &focus;
   window.latest = &game.world().last_draw();
   SaveNotice save_notice(saves.storage);
   game.world().after_draw = [&](engine::DrawList& list) {
     banner.draw(list, banner_sprite);
+    preview.draw(list);
     save_notice.draw(list);
     focus.draw(list);
   };
@@ -580,7 +598,7 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
     box.show(saves.warning);
   }
   game.launch();
-  Session(window, game, focus, keys, audio).run();
+  Session(window, game, focus, preview, keys, audio).run();
   window.focus = nullptr;
   window.painter.reset();
   return 0;
