@@ -110,14 +110,23 @@ class Movable : public Entity {
   }
 };
 
+class SpawnerBase : public Entity {
+ public:
+  int drawn = -1;
+};
+
 template <int Choices>
-class Spawner : public Entity {
+class Spawner : public SpawnerBase {
  public:
   void on_created(World& w) override {
-    const int pick = w.random().play().uniform(0, Choices - 1);
-    w.create(kTileKinds[pick], x(), y());
+    drawn = w.random().play().uniform(0, Choices - 1);
+    w.create(kTileKinds[drawn], x(), y());
   }
 };
+
+bool is_spawner(const World& w, const Entity& e) {
+  return spawner_choices(w.kinds().info(e.kind()).name) > 0;
+}
 
 // The floor under the board and the walls beside it. Nothing removes them.
 class Bound : public Entity {};
@@ -132,6 +141,20 @@ void add_tiles(engine::KindRegistry& kinds, std::integer_sequence<int, I...>) {
 }
 
 }  // namespace
+
+int spawner_choices(std::string_view kind) {
+  if (kind == "random_lvl1") return 3;
+  if (kind == "random_lvl5") return 4;
+  return 0;
+}
+
+int spawner_draw(const World& w, const Entity& e) {
+  return is_spawner(w, e) ? static_cast<const SpawnerBase&>(e).drawn : -1;
+}
+
+void set_spawner_draw(const World& w, Entity& e, int tile) {
+  if (is_spawner(w, e)) static_cast<SpawnerBase&>(e).drawn = tile;
+}
 
 void register_block_kinds(engine::KindRegistry& kinds) {
   add_tiles(kinds, std::make_integer_sequence<int, 17>{});

@@ -4,6 +4,11 @@
 #include "engine/geometry.h"
 #include "engine/kind_registry.h"
 
+namespace engine {
+class Entity;
+class World;
+}  // namespace engine
+
 namespace board {
 
 // The 17 tile kinds, in their fixed order; spawners draw from the first few.
@@ -20,6 +25,14 @@ struct Offset {
   double dx, dy;
 };
 inline constexpr Offset kNeighbours[4] = {{0, 60}, {0, -60}, {60, 0}, {-60, 0}};
+
+// The tile a spawner made when it was created, as an index into
+// kTileKinds; -1 for an entity that is no spawner or made none.
+int spawner_draw(const engine::World& w, const engine::Entity& e);
+// Tells a spawner laid back without its created handler what it had made.
+void set_spawner_draw(const engine::World& w, engine::Entity& e, int tile);
+// How many tile kinds a spawner kind draws from; 0 for any other kind.
+int spawner_choices(std::string_view kind);
 
 void register_block_kinds(engine::KindRegistry& kinds);
 void register_controller_kind(engine::KindRegistry& kinds);

@@ -19,6 +19,7 @@ class NoStorage final : public Storage {
   bool exists(std::string_view) override { return false; }
   std::optional<std::string> read(std::string_view, std::size_t) override { return std::nullopt; }
   bool write(std::string_view, std::string_view) override { return false; }
+  bool remove(std::string_view) override { return true; }
   std::string directory() const override { return {}; }
 };
 

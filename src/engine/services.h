@@ -24,6 +24,8 @@ class Storage {
   virtual std::optional<std::string> read(std::string_view name, std::size_t max_bytes) = 0;
   // Replaces the file whole or not at all; false when that failed.
   virtual bool write(std::string_view name, std::string_view bytes) = 0;
+  // Removes the file; true when it is gone (or was never there).
+  virtual bool remove(std::string_view name) = 0;
   virtual std::string directory() const = 0;
 };
 

@@ -161,6 +161,16 @@ Entity* World::create(std::string_view kind, double x, double y) {
 }
 
 Entity* World::create(KindId kind, double x, double y) {
+  Entity* e = make(kind, x, y);
+  invoke([&] { e->on_created(*this); });
+  return e;
+}
+
+Entity* World::place(KindId kind, double x, double y) {
+  return make(kind, x, y);
+}
+
+Entity* World::make(KindId kind, double x, double y) {
   const KindInfo& info = kinds_.info(kind);
   std::unique_ptr<Entity> owned = info.make();
   Entity* e = owned.get();
@@ -177,7 +187,6 @@ Entity* World::create(KindId kind, double x, double y) {
   by_serial_[e->serial_] = e;
   ++kind_count_[static_cast<std::size_t>(kind)];
   if (info.board) index_insert(*e);
-  invoke([&] { e->on_created(*this); });
   return e;
 }
 
@@ -568,6 +577,7 @@ void World::step(const std::vector<Tap>& taps) {
   in_step_ = false;
   compact();
   graveyard_.clear();
+  if (after_step) after_step();
 }
 
 }  // namespace engine

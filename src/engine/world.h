@@ -50,6 +50,8 @@ class World {
   }
   // Called by a full restart before screen 0 is entered again.
   std::function<void()> on_restart;
+  // Called at the end of every frame, once its draw list is made.
+  std::function<void()> after_step;
   // Called at the end of every draw phase, for overlays the platform owns.
   std::function<void(DrawList&)> after_draw;
   int particle_layer = 500;
@@ -81,6 +83,9 @@ class World {
   // --- entities ---
   Entity* create(KindId kind, double x, double y);
   Entity* create(std::string_view kind, double x, double y);
+  // As create, without the created handler: for laying back a board as it
+  // stood, whose blocks have already done what they do when made.
+  Entity* place(KindId kind, double x, double y);
   // Runs its removal handler, once. Removals that a removal handler asks
   // for (remove, point_remove, point_remove_if) are carried out after that
   // handler returns, in the order asked, each one's own chain whole before
@@ -147,6 +152,7 @@ class World {
   void enter(int id);
   void leave();
   void kill(Entity& e);
+  Entity* make(KindId kind, double x, double y);
   void index_insert(Entity& e);
   void index_erase(Entity& e);
   void compact();

@@ -43,15 +43,22 @@ std::optional<std::string> Game::load() {
   records::register_kinds(kinds_);
   facts::register_kinds(kinds_, facts_);
   tutorial::register_kinds(kinds_);
+  progress::register_kept_run_kinds(kinds_, keeper_);
 
   world_ = std::make_unique<engine::World>(kinds_, sprites_, services_, random_);
   world_->set_record(state_);
   world_->set_board_grid(board::kLeft, board::kTop, board::kCell);
   // A full restart starts the game as at launch, with a fresh record.
-  world_->on_restart = [this] { state_ = state::GameState{}; };
+  world_->on_restart = [this] {
+    state_ = state::GameState{};
+    keeper_.restarted(*world_);
+  };
+  world_->after_step = [this] { keeper_.after_frame(*world_); };
 
   // Screen ids follow the order of adding.
-  world_->add_screen(flow::menu_screen());
+  engine::ScreenDef menu = flow::menu_screen();
+  menu.start = [this](engine::World& w) { progress::offer_kept_run(w, keeper_); };
+  world_->add_screen(std::move(menu));
   world_->add_screen(facts::fact_screen());
   world_->add_screen(progress::level_select_screen());
   world_->add_screen(records::highscore_screen());
@@ -60,7 +67,10 @@ std::optional<std::string> Game::load() {
   for (int n = 1; n <= shared::kLevelCount; ++n) {
     engine::ScreenDef def;
     if (auto err = board::level_screen(n, options_.assets_dir, kinds_, def)) return err;
-    def.start = tutorial::start_code(n);
+    def.start = [this, tutorial = tutorial::start_code(n)](engine::World& w) {
+      if (tutorial) tutorial(w);
+      keeper_.level_entered(w);
+    };
     world_->add_screen(std::move(def));
   }
   return std::nullopt;

@@ -13,6 +13,7 @@
 #include "engine/text_metrics.h"
 #include "engine/world.h"
 #include "facts/facts.h"
+#include "progress/kept_run.h"
 #include "state/game_state.h"
 
 namespace game {
@@ -43,6 +44,9 @@ class Game {
   const std::vector<engine::FontSpec>& fonts() const { return fonts_; }
   const std::string& assets_dir() const { return options_.assets_dir; }
   const std::vector<facts::Fact>& facts() const { return facts_; }
+  // Writes the kept run now if the game stands where it can go on from
+  // (the platforms call it as the page hides or the window closes).
+  void keep_run() { keeper_.after_frame(*world_); }
 
  private:
   Options options_;
@@ -53,6 +57,7 @@ class Game {
   std::vector<engine::FontSpec> fonts_;
   state::GameState state_;
   std::vector<facts::Fact> facts_;
+  progress::RunKeeper keeper_;
   std::unique_ptr<engine::World> world_;
 };
 

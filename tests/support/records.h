@@ -31,6 +31,11 @@ class MemoryStorage : public engine::Storage {
     files[std::string(name)] = std::string(bytes);
     return true;
   }
+  bool remove(std::string_view name) override {
+    if (fail_writes) return false;
+    files.erase(std::string(name));
+    return true;
+  }
   std::string directory() const override { return "memory"; }
 
   std::map<std::string, std::string> files;

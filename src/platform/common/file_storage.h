@@ -38,6 +38,9 @@ class FileStorage : public engine::Storage {
   bool exists(std::string_view name) override;
   std::optional<std::string> read(std::string_view name, std::size_t max_bytes) override;
   bool write(std::string_view name, std::string_view bytes) override;
+  // Unlinks the file (a regular file or a link, never a folder) and flushes
+  // the folder, so that a removed save stays removed after a crash.
+  bool remove(std::string_view name) override;
   std::string directory() const override { return dir_; }
 
  private:

@@ -12,5 +12,11 @@ bool WebStorage::write(std::string_view name, std::string_view bytes) {
   return ok;
 }
 
+bool WebStorage::remove(std::string_view name) {
+  const bool ok = FileStorage::remove(name);
+  if (ok) EM_ASM({ Module.tuvisFlushSaves(); });
+  return ok;
+}
+
 }  // namespace platform
 #endif

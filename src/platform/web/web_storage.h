@@ -10,6 +10,7 @@ class WebStorage : public FileStorage {
  public:
   explicit WebStorage(std::string directory) : FileStorage(std::move(directory)) {}
   bool write(std::string_view name, std::string_view bytes) override;
+  bool remove(std::string_view name) override;
 };
 
 }  // namespace platform
