@@ -231,9 +231,20 @@ Module.tuvisQuit = function () {
   if (tuvis.onQuit) tuvis.onQuit();
 };
 
+// A page that is hidden, frozen or leaving may never run again: the run is
+// written first (the game writes only what it can go on from).
+function tuvisKeepRun() {
+  if (tuvis.ready && tuvis.holdsGame && !tuvis.quit && Module['_tuvis_keep_run']) Module['_tuvis_keep_run']();
+}
+if (typeof document !== 'undefined') {
+  document.addEventListener('freeze', tuvisKeepRun);
+  addEventListener('pagehide', tuvisKeepRun);
+}
+
 // Stops the frames and the sound (hidden page, or the game moved to another
 // tab); tuvisWake undoes it. The sound comes back only if it was playing.
 Module.tuvisSleep = function () {
+  tuvisKeepRun();
   if (tuvis.sleeping || !tuvis.ready) return;
   tuvis.sleeping = true;
   Module['_tuvis_pause']();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/kind_registry.h"
+#include "records/save_files.h"
 
 namespace engine {
 class World;
@@ -14,7 +15,7 @@ class World;
 
 namespace progress {
 
-inline constexpr std::string_view kKeptRunFile = "keptrun.txt";
+using records::kKeptRunFile;
 inline constexpr std::string_view kKeptRunFormat = "tuvis-run 1";
 
 // One block of a kept board, in the order the board made its blocks.
@@ -22,6 +23,7 @@ struct KeptBlock {
   int column = 0, row = 0;
   char cell = 0;   // its cell character (shared/cells.h)
   int drawn = -1;  // a spawner's tile, an index into board::kTileKinds
+  bool operator==(const KeptBlock&) const = default;
 };
 
 struct KeptRun {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <signal.h>
 #include <time.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -484,7 +485,14 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
     box.show(saves.warning);
   }
   game.launch();
+  // SDL turns SIGTERM into a quit; a hang-up (the desktop session ending)
+  // goes the same way, so that every ending passes through the keep below.
+  struct sigaction hangup {};
+  hangup.sa_handler = [](int) { ::raise(SIGTERM); };
+  ::sigaction(SIGHUP, &hangup, nullptr);
   Session(window, game, focus, keys, audio).run();
+  // The window closed: the run is kept as it stands, if it can go on from here.
+  game.keep_run();
   window.focus = nullptr;
   window.painter.reset();
   return 0;

@@ -270,6 +270,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_resume() {
   emscripten_resume_main_loop();
 }
 
+// The page is hidden, frozen or about to go: the run is kept as it stands,
+// if it can go on from there (a discarded tab comes back to it).
+extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_keep_run() {
+  if (the_app && the_app->game && !the_app->ended) the_app->game->keep_run();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_music_arrived() {
   if (the_app) the_app->audio.music_arrived();
 }
