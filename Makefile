@@ -3,7 +3,7 @@ PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 
-.PHONY: run test build deps bench bench-raw clean format web web-check
+.PHONY: run test build deps bench bench-raw bench-count bench-baseline clean format web web-check
 
 run: build
 	./build/$(PRESET)/tuvis
@@ -22,6 +22,15 @@ deps:
 # they are installed); `make bench-raw` runs the Google Benchmark binaries.
 bench: deps
 	@WERROR=$(WERROR) tools/ci/bench-table
+
+# Instruction and heap counts (valgrind) against bench/baseline.json: fails
+# when one grew by more than 5 %. `make bench-baseline` records them anew;
+# commit it with the change that moved them, saying why.
+bench-count: deps
+	@WERROR=$(WERROR) JOBS=$(JOBS) tools/ci/bench-count
+
+bench-baseline: deps
+	@WERROR=$(WERROR) JOBS=$(JOBS) tools/ci/bench-count --update
 
 bench-raw: PRESET = release
 bench-raw: build

@@ -1,6 +1,15 @@
 // Board costs: the removal chain of one big group, and a frame of a full
 // board with every block falling.
+//
+//   board_bench [GOOGLE BENCHMARK FLAGS]
+//   board_bench --chain SIDE   one removal of a SIDE x SIDE group, once, for an
+//                              instruction count (callgrind counts inside
+//                              counted_removal() alone)
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "game/game.h"
 #include "platform/common/file_storage.h"
@@ -34,20 +43,29 @@ struct Bench {
   }
 };
 
+// A square group of one kind, side x side; its first tile.
+engine::Entity* square_group(Bench& b, int side) {
+  engine::World& w = b.game.world();
+  b.wipe();
+  w.step();  // lets the dead go
+  engine::Entity* first = nullptr;
+  for (int r = 0; r < side; ++r)
+    for (int c = 0; c < side; ++c) {
+      engine::Entity* e = w.create("A", 10 + 60.0 * c, 660 - 60.0 * r);
+      if (!first) first = e;
+    }
+  return first;
+}
+
+[[gnu::noinline]] void counted_removal(engine::World& w, engine::Entity& first) { w.remove(first); }
+
 void BM_RemovalChain(benchmark::State& state) {
   Bench b;
   engine::World& w = b.game.world();
   const int side = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    b.wipe();
-    w.step();  // lets the dead go
-    engine::Entity* first = nullptr;
-    for (int r = 0; r < side; ++r)
-      for (int c = 0; c < side; ++c) {
-        engine::Entity* e = w.create("A", 10 + 60.0 * c, 660 - 60.0 * r);
-        if (!first) first = e;
-      }
+    engine::Entity* first = square_group(b, side);
     state.ResumeTiming();
     w.remove(*first);
   }
@@ -57,6 +75,7 @@ BENCHMARK(BM_RemovalChain)
     ->Arg(10)
     ->Arg(30)
     ->Arg(100)
+    ->Arg(316)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
 
@@ -79,4 +98,17 @@ BENCHMARK(BM_FullBoardFalling)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--chain") {
+    Bench b;
+    const int side = std::atoi(argv[2]);
+    if (side < 1) return std::fprintf(stderr, "board_bench: --chain SIDE\n"), 2;
+    counted_removal(b.game.world(), *square_group(b, side));
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -6,6 +6,9 @@
 //                                (microseconds; painted = the frame plus SDL's software renderer
 //                                drawing it to an offscreen 440 x 800 surface, as screenshots do)
 //   frame_table_bench --only NAME   the scenarios whose name starts with NAME alone
+//   frame_table_bench --count NAME  the scenario NAME (a prefix) with a tenth of its frames, for
+//                                an instruction count: tools/ci/bench-count runs it under
+//                                callgrind, which counts inside counted_frame() alone
 //   frame_table_bench --route    the taps, in logical screen pixels, and the frames to wait
 //                                between them: "wait N" and "tap X Y" lines, then "on SCREEN"
 //
@@ -128,6 +131,15 @@ std::string full_board(int bottom_rows_of_a) {
 
 // Only the scenarios whose name starts so (for a profiler's run).
 std::string only;
+// Counting instructions: a tenth of the frames, and no clock read.
+bool counting = false;
+
+// One frame and its paint: all an instruction count sees (callgrind's
+// --toggle-collect names it).
+[[gnu::noinline]] void counted_frame(Bench& b, Offscreen& off, const std::string& cmd) {
+  b.d->run_line(cmd, ++b.line, b.sink);
+  off.paint(b.w().last_draw());
+}
 
 // Times `frames` frames after `setup`, `rounds` times; each frame is timed
 // headless, and again with the paint of what it drew.
@@ -137,6 +149,10 @@ void scenario(const char* name, const std::string& setup, const std::string& fra
   std::vector<double> headless, painted;
   Bench b;
   Offscreen off(b.d->game());
+  if (counting) {
+    frames = std::max(1, frames / (rounds > 1 ? 1 : 10));
+    rounds = std::max(1, rounds / 10);
+  }
   for (int round = 0; round < rounds; ++round) {
     b.run(setup);
     // Warm the sprite and text caches once; the window keeps them too.
@@ -147,6 +163,10 @@ void scenario(const char* name, const std::string& setup, const std::string& fra
     if (round == 0 && !setup.empty()) b.run(setup);
     for (int i = 0; i < frames; ++i) {
       const std::string& cmd = i == 0 && !first_cmd.empty() ? first_cmd : frame_cmd;
+      if (counting) {
+        counted_frame(b, off, cmd);
+        continue;
+      }
       const auto t0 = Clock::now();
       b.d->run_line(cmd, ++b.line, b.sink);
       const auto t1 = Clock::now();
@@ -156,6 +176,10 @@ void scenario(const char* name, const std::string& setup, const std::string& fra
       painted.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
     }
     b.sink.str("");
+  }
+  if (counting) {
+    std::printf("%s\tcounted\n", name);
+    return;
   }
   const Stats h = stats(headless), p = stats(painted);
   std::printf("%s\t%.1f\t%.1f\t%.1f\t%.1f\t%zu\n", name, h.mean, h.p99, p.mean, p.p99,
@@ -220,9 +244,12 @@ int route() {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--route") return route();
-  if (argc > 2 && std::string(argv[1]) == "--only") only = argv[2];
-  else if (argc > 1) {
-    std::fprintf(stderr, "usage: frame_table_bench [--route | --only SCENARIO-PREFIX]\n");
+  if (argc > 2 && (std::string(argv[1]) == "--only" || std::string(argv[1]) == "--count")) {
+    only = argv[2];
+    counting = std::string(argv[1]) == "--count";
+  } else if (argc > 1) {
+    std::fprintf(stderr,
+                 "usage: frame_table_bench [--route | --only SCENARIO-PREFIX | --count SCENARIO-PREFIX]\n");
     return 2;
   }
   scenario("menu", "", "frames 1", 3000, 1);

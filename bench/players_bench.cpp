@@ -43,7 +43,7 @@ void BM_PlayThroughs(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 250);
 }
 BENCHMARK(BM_PlayThroughs)
-    ->ArgsProduct({{12, 60}, {0, 1, 2}})
+    ->ArgsProduct({{12, 60}, {0, 1, 2, 3, 4, 5}})
     ->Unit(benchmark::kMillisecond);
 
 // 10,000 runs through 75 levels that each clear a third of the time.

@@ -33,9 +33,14 @@ constexpr const char* kUsage =
     "  --max-nodes N   give up after N boards a draw\n"
     "  --first-failure stop at the first draw that is not cleared\n"
     "  --players N     also play N play-throughs a draw with each player model:\n"
-    "                  random (any distinct tap), careful (never leaves a kind with\n"
-    "                  one tile or a board with no move, when it can avoid it) and\n"
-    "                  lookahead (the careful judgement, two taps ahead)\n"
+    "                  random (any distinct tap), novice (the tap that removes the\n"
+    "                  most tiles now), careful (a tap rated best: a cleared board\n"
+    "                  +2, no tap left -6, else minus the kinds left with one tile),\n"
+    "                  fallible-0.5 and fallible-0.3 (that rating, chosen by softmax\n"
+    "                  at that temperature) and lookahead (the rating two taps ahead)\n"
+    "  --models LIST   only these players (comma-separated names)\n"
+    "  --deep W        also W on-track walks a draw, counting the deep decisions:\n"
+    "                  boards where a tap the careful rating ties for best loses\n"
     "  --runs R        with --players and the level files 1..L: R whole runs a\n"
     "                  player, with the restart price, drawn from those play-throughs\n"
     "  --traps         the boards along the found clear where only one of several\n"
@@ -47,6 +52,8 @@ constexpr const char* kUsage =
     "JSON with --players: each draw gains \"players\": {NAME: {\"n\", \"clears\",\n"
     "\"share\", \"saved\": [play-throughs that saved 0, 1, ... tiles]}}, and the file\n"
     "\"players\": {NAME: {\"share\" (mean over draws), \"worst\", \"best\" (draw shares)}};\n"
+    "--deep adds \"deep\": {\"walks\", \"deep\", \"unknown\", \"mean\"} to each draw and\n"
+    "\"deep\": mean over draws to the file;\n"
     "--traps adds \"traps\": {\"steps\": [{\"step\", \"moves\", \"tap\"}], \"unknown\"} to\n"
     "each draw; --no-blocks adds \"no_blocks\": {\"blocks\", \"outcome\"} to the file;\n"
     "--runs ends the output with {\"runs\": {NAME: {\"runs\", \"finished\", \"share\",\n"
@@ -93,6 +100,8 @@ struct Options {
   int playouts = 0;
   int players = 0;
   int runs = 0;
+  int deep = 0;
+  std::array<bool, solve::kPlayers.size()> models{};  // the players measured
   unsigned threads = 0;
   std::string no_blocks;        // cell characters to turn into bricks
   std::string no_blocks_names;  // as given
@@ -113,6 +122,7 @@ struct DrawReport {
   solve::FirstMoves first;
   std::array<solve::PlayStats, solve::kPlayers.size()> players;
   solve::Traps traps;
+  solve::Depth depth;
   solve::Outcome no_blocks = solve::Outcome::unsolvable;
 };
 
@@ -152,6 +162,22 @@ bool block_chars(const std::string& names, std::string& out) {
     }
   }
   return !out.empty();
+}
+
+// Player names for --models.
+bool model_list(const std::string& names, std::array<bool, solve::kPlayers.size()>& out) {
+  std::array<bool, solve::kPlayers.size()> on{};
+  std::stringstream ss(names);
+  std::string name;
+  bool any = false;
+  while (std::getline(ss, name, ',')) {
+    const std::optional<solve::Player> p = solve::player_by_name(name);
+    if (!p) return false;
+    for (std::size_t i = 0; i < solve::kPlayers.size(); ++i) on[i] = on[i] || solve::kPlayers[i] == *p;
+    any = true;
+  }
+  if (any) out = on;
+  return any;
 }
 
 void run_jobs(std::vector<std::function<void()>>& jobs, unsigned threads) {
@@ -225,6 +251,12 @@ void add_jobs(FileWork& w, const Options& opt, std::vector<std::function<void()>
         rep.traps = solve::traps_along(start, rep.search.moves, lim);
       }
     });
+    if (opt.deep > 0) {
+      jobs.push_back([&w, &opt, i] {
+        w.reports[i].depth =
+            solve::deep_decisions(w.starts[i], opt.deep, solve::batch_seed(opt.seed, i, 99, 0));
+      });
+    }
     if (!opt.no_blocks.empty()) {
       jobs.push_back([&w, &opt, i] {
         // The bricks take the spawners' cells too when asked; otherwise the
@@ -237,6 +269,7 @@ void add_jobs(FileWork& w, const Options& opt, std::vector<std::function<void()>
       });
     }
     for (std::size_t p = 0; p < np && opt.players > 0; ++p) {
+      if (!opt.models[p]) continue;
       std::vector<solve::PlayStats>& out = w.batches[i * np + p];
       const int count = (opt.players + kBatch - 1) / kBatch;
       out.resize(static_cast<std::size_t>(count));
@@ -245,7 +278,8 @@ void add_jobs(FileWork& w, const Options& opt, std::vector<std::function<void()>
           const int n = std::min(kBatch, opt.players - k * kBatch);
           out[static_cast<std::size_t>(k)] = solve::play_throughs(
               w.starts[i], solve::kPlayers[p], n,
-              solve::batch_seed(opt.seed, i, p, static_cast<std::uint64_t>(k)));
+              solve::batch_seed(opt.seed, i, solve::seed_id(solve::kPlayers[p]),
+                                static_cast<std::uint64_t>(k)));
         });
       }
     }
@@ -354,7 +388,9 @@ void print_json(const FileWork& w, const Options& opt) {
     << ",\"seconds\":" << seconds(t.seconds);
   if (opt.players > 0) {
     o << ",\"players\":{";
+    bool first = true;
     for (std::size_t p = 0; p < solve::kPlayers.size(); ++p) {
+      if (!opt.models[p]) continue;
       double sum = 0, worst = 1, best = 0;
       for (const DrawReport& rep : w.reports) {
         const double s = rep.players[p].share();
@@ -362,12 +398,18 @@ void print_json(const FileWork& w, const Options& opt) {
         worst = std::min(worst, s);
         best = std::max(best, s);
       }
-      if (p) o << ",";
+      if (!first) o << ",";
+      first = false;
       o << "\"" << solve::player_name(solve::kPlayers[p]) << "\":{\"share\":"
         << share_text(w.reports.empty() ? 0.0 : sum / static_cast<double>(w.reports.size()))
         << ",\"worst\":" << share_text(worst) << ",\"best\":" << share_text(best) << "}";
     }
     o << "}";
+  }
+  if (opt.deep > 0) {
+    double sum = 0;
+    for (const DrawReport& rep : w.reports) sum += rep.depth.mean();
+    o << ",\"deep\":" << share_text(w.reports.empty() ? 0.0 : sum / static_cast<double>(w.reports.size()));
   }
   if (!opt.no_blocks.empty()) {
     o << ",\"no_blocks\":{\"blocks\":" << engine::json::quoted(opt.no_blocks_names)
@@ -391,14 +433,22 @@ void print_json(const FileWork& w, const Options& opt) {
     }
     if (opt.players > 0) {
       o << ",\"players\":{";
+      bool first = true;
       for (std::size_t p = 0; p < solve::kPlayers.size(); ++p) {
+        if (!opt.models[p]) continue;
         const solve::PlayStats& st = rep.players[p];
-        if (p) o << ",";
+        if (!first) o << ",";
+        first = false;
         o << "\"" << solve::player_name(solve::kPlayers[p]) << "\":{\"n\":" << st.n
           << ",\"clears\":" << st.clears << ",\"share\":" << share_text(st.share())
           << ",\"saved\":" << json_histogram(st.saved) << "}";
       }
       o << "}";
+    }
+    if (opt.deep > 0) {
+      o << ",\"deep\":{\"walks\":" << rep.depth.walks << ",\"deep\":" << rep.depth.deep
+        << ",\"unknown\":" << rep.depth.unknown << ",\"mean\":" << share_text(rep.depth.mean())
+        << "}";
     }
     if (opt.traps) {
       o << ",\"traps\":{\"steps\":[";
@@ -434,9 +484,14 @@ void print_text(const FileWork& w, const Options& opt) {
                 << rep.playouts.trials << " clear (seed " << opt.seed << ")\n";
     }
     for (std::size_t p = 0; p < solve::kPlayers.size() && opt.players > 0; ++p) {
+      if (!opt.models[p]) continue;
       std::cout << "# " << solve::player_name(solve::kPlayers[p])
                 << " player: " << rep.players[p].clears << " of " << rep.players[p].n
                 << " clear (seed " << opt.seed << ")\n";
+    }
+    if (opt.deep > 0) {
+      std::cout << "# deep decisions: " << rep.depth.deep << " in " << rep.depth.walks
+                << " on-track walks\n";
     }
     if (opt.first_moves) {
       std::cout << "# first taps that keep a clear open: " << rep.first.winning << " of "
@@ -476,7 +531,9 @@ int print_runs(const std::vector<FileWork>& work, const Options& opt) {
   }
   std::ostringstream o;
   o << "{\"runs\":{";
+  bool first = true;
   for (std::size_t p = 0; p < solve::kPlayers.size(); ++p) {
+    if (!opt.models[p]) continue;
     std::vector<solve::LevelAttempts> levels;
     for (const FileWork* w : by_level) {
       solve::LevelAttempts la;
@@ -484,8 +541,10 @@ int print_runs(const std::vector<FileWork>& work, const Options& opt) {
       levels.push_back(std::move(la));
     }
     const solve::RunStats rs =
-        solve::simulate_runs(levels, opt.runs, solve::batch_seed(opt.seed, 0, p, 1u << 20));
-    if (p) o << ",";
+        solve::simulate_runs(levels, opt.runs,
+                             solve::batch_seed(opt.seed, 0, solve::seed_id(solve::kPlayers[p]), 1u << 20));
+    if (!first) o << ",";
+    first = false;
     o << "\"" << solve::player_name(solve::kPlayers[p]) << "\":{\"runs\":" << rs.runs
       << ",\"finished\":" << rs.finished << ",\"share\":" << share_text(rs.finish_share())
       << ",\"median_end\":" << rs.median_end << ",\"restarts\":" << rs.restarts
@@ -501,6 +560,7 @@ int print_runs(const std::vector<FileWork>& work, const Options& opt) {
 
 int main(int argc, char** argv) {
   Options opt;
+  opt.models.fill(true);
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::uint64_t& out) {
@@ -543,6 +603,15 @@ int main(int argc, char** argv) {
     } else if (a == "--players") {
       value(n);
       opt.players = static_cast<int>(std::min<std::uint64_t>(n, 10'000'000));
+    } else if (a == "--models") {
+      if (i + 1 >= argc || !model_list(argv[i + 1], opt.models)) {
+        std::cerr << "tuvis-solve: --models needs player names\n" << kUsage;
+        return 2;
+      }
+      ++i;
+    } else if (a == "--deep") {
+      value(n);
+      opt.deep = static_cast<int>(std::min<std::uint64_t>(n, 100'000));
     } else if (a == "--runs") {
       value(n);
       opt.runs = static_cast<int>(std::min<std::uint64_t>(n, 10'000'000));

@@ -36,6 +36,42 @@ int header_number(std::string_view line) {
   return n;
 }
 
+// "key: value" -> value; nothing when the line has another key.
+std::optional<std::string_view> keyed(std::string_view line, std::string_view key) {
+  if (!line.starts_with(key) || line.substr(key.size(), 2) != ": ") return std::nullopt;
+  return line.substr(key.size() + 2);
+}
+
+bool valid_id(std::string_view id) {
+  if (id.empty()) return false;
+  for (char c : id)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+  return true;
+}
+
+// YYYY-MM-DD, a day that exists.
+bool valid_date(std::string_view d) {
+  if (d.size() != 10 || d[4] != '-' || d[7] != '-') return false;
+  int v[3] = {};
+  const std::size_t at[3][2] = {{0, 4}, {5, 2}, {8, 2}};
+  for (int i = 0; i < 3; ++i) {
+    const char* b = d.data() + at[i][0];
+    const auto r = std::from_chars(b, b + at[i][1], v[i]);
+    if (r.ec != std::errc() || r.ptr != b + at[i][1]) return false;
+  }
+  const int y = v[0], m = v[1], day = v[2];
+  if (y < 2000 || m < 1 || m > 12 || day < 1) return false;
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  return day <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
+const Source* find_source(const std::vector<Source>& sources, std::string_view id) {
+  for (const Source& s : sources)
+    if (s.id == id) return &s;
+  return nullptr;
+}
+
 // Statement lines run from line 2 without a gap and take two to four lines.
 std::optional<std::string> check_statement(const Fact& f) {
   int used = 0;
@@ -58,8 +94,13 @@ std::variant<std::vector<Fact>, std::string> parse_facts(std::string_view text,
                                                          const std::string& path,
                                                          const LineWidth& width) {
   std::vector<Fact> out;
+  std::vector<Source> sources;
   Fact current;
-  int in_block = -1;  // lines of the current block read so far, -1 between blocks
+  Source source;
+  // What the lines being read belong to: nothing (between blocks), a
+  // source block or a fact block; `in_block` counts its lines read so far.
+  enum class Block { none, source, fact } block = Block::none;
+  int in_block = 0;
   int block_start = 0;
   int line_no = 0;
   std::size_t pos = 0;
@@ -72,23 +113,75 @@ std::variant<std::vector<Fact>, std::string> parse_facts(std::string_view text,
     if (line.ends_with('\r')) line.remove_suffix(1);
 
     const int n = static_cast<int>(out.size());
-    if (in_block < 0) {
+    if (block == Block::none) {
       if (line.starts_with('#')) continue;
       if (blank(line))
-        return at(path, line_no) + "blank line between facts (each fact is exactly five lines)";
+        return at(path, line_no) + "blank line between blocks (each fact is exactly seven lines)";
+      if (line.starts_with("source ") && out.empty()) {
+        const std::string_view id = line.substr(7);
+        if (!valid_id(id))
+          return at(path, line_no) + "a source's id takes lower-case letters, digits and dashes";
+        if (find_source(sources, id))
+          return at(path, line_no) + "source \"" + std::string(id) + "\" is given twice";
+        source = Source{};
+        source.id = std::string(id);
+        block = Block::source;
+        in_block = 0;
+        block_start = line_no;
+        continue;
+      }
       if (n >= kFactCount)
         return at(path, line_no) + "more than " + std::to_string(kFactCount) + " facts";
       const int number = header_number(line);
       if (number != n)
         return at(path, line_no) + "expected \"fact " + std::to_string(n) + "\", found \"" +
                std::string(line) + "\"";
+      block = Block::fact;
       in_block = 0;
       block_start = line_no;
       continue;
     }
 
+    if (block == Block::source) {
+      const std::string where = at(path, line_no) + "source " + source.id + ": ";
+      if (!plain_ascii(line)) return where + "only plain printable ASCII is allowed";
+      constexpr const char* kKeys[] = {"body", "title", "address"};
+      std::string* fields[] = {&source.body, &source.title, &source.address};
+      const auto value = keyed(line, kKeys[in_block]);
+      if (!value || value->empty())
+        return where + "line " + std::to_string(in_block + 1) + " must be \"" + kKeys[in_block] +
+               ": ...\"";
+      *fields[in_block] = std::string(*value);
+      if (in_block == 2 && !openable_address(source.address))
+        return where + "the address must start with http:// or https:// and hold no blank";
+      if (++in_block == 3) {
+        sources.push_back(source);
+        block = Block::none;
+      }
+      continue;
+    }
+
     const std::string where = at(path, line_no) + "fact " + std::to_string(n) + ": ";
     if (!plain_ascii(line)) return where + "only plain printable ASCII is allowed";
+    if (in_block == 5) {
+      const auto id = keyed(line, "source");
+      if (!id) return where + "line 6 must name its source: \"source: <id>\"";
+      const Source* s = find_source(sources, *id);
+      if (!s) return where + "no source \"" + std::string(*id) + "\" is given above the facts";
+      current.source = *s;
+      ++in_block;
+      continue;
+    }
+    if (in_block == 6) {
+      const auto date = keyed(line, "checked");
+      if (!date || !valid_date(*date))
+        return where + "line 7 must give the day its source was checked: \"checked: YYYY-MM-DD\"";
+      current.checked = std::string(*date);
+      out.push_back(current);
+      current = Fact{};
+      block = Block::none;
+      continue;
+    }
     if (line.size() > kMaxLineLength)
       return where + "line " + std::to_string(in_block + 1) + " is longer than " +
              std::to_string(kMaxLineLength) + " characters";
@@ -104,20 +197,40 @@ std::variant<std::vector<Fact>, std::string> parse_facts(std::string_view text,
                std::to_string(static_cast<int>(kFactBoxInnerWidth));
     }
     current.lines[static_cast<std::size_t>(in_block)] = std::string(line);
-    if (++in_block == 5) {
+    if (++in_block == 5)
       if (auto err = check_statement(current)) return where + *err;
-      out.push_back(current);
-      current = Fact{};
-      in_block = -1;
-    }
   }
-  if (in_block >= 0)
+  if (block == Block::source)
+    return at(path, block_start) + "source " + source.id + ": the file ends before its three lines";
+  if (block == Block::fact)
     return at(path, block_start) + "fact " + std::to_string(out.size()) +
-           ": the file ends before its five lines";
+           ": the file ends before its seven lines";
   if (static_cast<int>(out.size()) != kFactCount)
     return at(path, std::max(line_no, 1)) + "expected " + std::to_string(kFactCount) +
            " facts, found " + std::to_string(out.size());
   return out;
+}
+
+std::vector<Source> sources_of(const std::vector<Fact>& table) {
+  std::vector<Source> out;
+  for (const Fact& f : table)
+    if (!find_source(out, f.source.id)) out.push_back(f.source);
+  return out;
+}
+
+bool openable_address(std::string_view a) {
+  std::string_view rest;
+  if (a.starts_with("https://"))
+    rest = a.substr(8);
+  else if (a.starts_with("http://"))
+    rest = a.substr(7);
+  else
+    return false;
+  if (rest.empty() || rest.front() == '/') return false;
+  for (unsigned char c : a)
+    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\')
+      return false;
+  return true;
 }
 
 std::variant<std::vector<Fact>, std::string> load_facts(const std::string& assets_dir,

@@ -20,11 +20,29 @@ inline constexpr std::size_t kMaxLineLength = 30;
 inline constexpr double kFactBoxInnerWidth = 380;
 inline constexpr double kOutlineWidth = 4;
 
+// A public-health body's page that a statement was checked against.
+struct Source {
+  std::string id;
+  std::string body;     // "World Health Organization"
+  std::string title;    // the page's title
+  std::string address;  // http:// or https:// only
+};
+
 // Line 1 is the heading "FACT:"; lines 2 to 5 hold the statement, the
-// unused ones blank.
+// unused ones blank. Every fact names the page it was checked against and
+// the day of that check (YYYY-MM-DD).
 struct Fact {
   std::array<std::string, 5> lines;
+  Source source;
+  std::string checked;
 };
+
+// The sources of `table` in order of first use, each once.
+std::vector<Source> sources_of(const std::vector<Fact>& table);
+
+// An address the game may hand to a browser: http:// or https://, then
+// printable ASCII without blanks or quotes.
+bool openable_address(std::string_view address);
 
 // A line's width in the fact font, in pixels; below 0 when it cannot be
 // measured.

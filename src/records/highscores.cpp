@@ -19,7 +19,7 @@ using engine::World;
 
 constexpr const char* kPlaceLabels[kPlaces] = {
     "First Place: ", "Second Place: ",  "Third Place: ", "Fourth Place: ", "Fifth Place: ",
-    "Sixth Place: ", "Seventh Place: ", "Eigth Place: ", "Ninth Place: ",  "Tenth Place: ",
+    "Sixth Place: ", "Seventh Place: ", "Eighth Place: ", "Ninth Place: ",  "Tenth Place: ",
 };
 
 const Colour kTeal = Colour::rgb(0x008080);

@@ -1,26 +1,21 @@
 #include "solve/players.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <utility>
 
 #include "solve/rng.h"
+#include "solve/search.h"
 
 namespace solve {
 
 namespace {
 
-// How the careful player rates the board a tap leaves: lower is better.
-constexpr int kCleared = 0;
-constexpr int kNoMoveLeft = 1000;
+constexpr int kClearedRating = 2;
+constexpr int kStuckRating = -6;
 
-int judge(const Board& b) {
-  if (b.cleared()) return kCleared;
-  if (!has_move(b)) return kNoMoveLeft;
-  return 1 + lone_kinds(b);
-}
-
-// The best-rated taps; keys compare lexicographically.
+// The best-rated taps (highest key); keys compare lexicographically.
 template <typename Key, typename Rate>
 std::vector<Move> best_of(const Board& b, Rate rate) {
   std::vector<Move> best;
@@ -29,7 +24,7 @@ std::vector<Move> best_of(const Board& b, Rate rate) {
     Board next = b;
     next.apply(m);
     const Key k = rate(next);
-    if (best.empty() || k < best_key) {
+    if (best.empty() || best_key < k) {
       best.assign(1, m);
       best_key = k;
     } else if (k == best_key) {
@@ -39,25 +34,76 @@ std::vector<Move> best_of(const Board& b, Rate rate) {
   return best;
 }
 
-std::vector<Move> careful_moves(const Board& b) {
-  return best_of<int>(b, judge);
-}
-
 std::vector<Move> lookahead_moves(const Board& b) {
   // A tap is as good as the best board the next tap can reach, then as good
   // as the board it leaves itself.
   return best_of<std::pair<int, int>>(b, [](const Board& after) {
-    const int now = judge(after);
-    if (now == kCleared || now == kNoMoveLeft) return std::pair{now, now};
-    int then = kNoMoveLeft;
+    const int now = rating(after);
+    if (now == kClearedRating || !has_move(after)) return std::pair{now, now};
+    int then = kStuckRating;
     for (const Move& m : after.distinct_moves()) {
       Board next = after;
       next.apply(m);
-      then = std::min(then, judge(next));
-      if (then == kCleared) break;
+      then = std::max(then, rating(next));
+      if (then == kClearedRating) break;
     }
     return std::pair{then, now};
   });
+}
+
+std::vector<Move> novice_moves(const Board& b) {
+  return best_of<int>(b, [&b](const Board& after) { return b.tiles() - after.tiles(); });
+}
+
+// Softmax over the ratings of the boards each tap leaves.
+std::vector<std::pair<Move, double>> softmax_weights(const Board& b, double t) {
+  std::vector<std::pair<Move, double>> out;
+  std::vector<int> rates;
+  for (const Move& m : b.distinct_moves()) {
+    Board next = b;
+    next.apply(m);
+    out.push_back({m, 0.0});
+    rates.push_back(rating(next));
+  }
+  if (out.empty()) return out;
+  const int top = *std::max_element(rates.begin(), rates.end());
+  double sum = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i].second = std::exp((rates[i] - top) / t);
+    sum += out[i].second;
+  }
+  for (auto& w : out) w.second /= sum;
+  return out;
+}
+
+// A choice as the play-throughs keep it: the taps and, for a fallible
+// player, the running sum of their weights.
+struct Choice {
+  std::vector<Move> moves;
+  std::vector<double> upto;  // empty: uniform
+};
+
+Choice choice_of(const Board& b, Player p) {
+  Choice c;
+  if (temperature(p) > 0) {
+    double sum = 0;
+    for (const auto& [m, w] : softmax_weights(b, temperature(p))) {
+      c.moves.push_back(m);
+      c.upto.push_back(sum += w);
+    }
+  } else {
+    c.moves = preferred_moves(b, p);
+  }
+  return c;
+}
+
+Move pick(const Choice& c, Rng& rng) {
+  if (c.upto.empty()) return c.moves[rng.below(c.moves.size())];
+  // 53 random bits, as a share of the last running sum.
+  const double x = static_cast<double>(rng.next() >> 11) * 0x1.0p-53 * c.upto.back();
+  const auto it = std::upper_bound(c.upto.begin(), c.upto.end(), x);
+  return c.moves[std::min<std::size_t>(static_cast<std::size_t>(it - c.upto.begin()),
+                                       c.moves.size() - 1)];
 }
 
 // Boards repeat across play-throughs (every one starts on the same board),
@@ -69,8 +115,37 @@ constexpr std::size_t kMemoBoards = 1 << 18;
 const char* player_name(Player p) {
   switch (p) {
     case Player::random: return "random";
+    case Player::novice: return "novice";
+    case Player::fallible_05: return "fallible-0.5";
+    case Player::fallible_03: return "fallible-0.3";
     case Player::careful: return "careful";
     default: return "lookahead";
+  }
+}
+
+std::optional<Player> player_by_name(std::string_view name) {
+  for (Player p : kPlayers) {
+    if (name == player_name(p)) return p;
+  }
+  return std::nullopt;
+}
+
+std::uint64_t seed_id(Player p) {
+  switch (p) {
+    case Player::random: return 0;
+    case Player::careful: return 1;
+    case Player::lookahead: return 2;
+    case Player::novice: return 3;
+    case Player::fallible_05: return 4;
+    default: return 5;
+  }
+}
+
+double temperature(Player p) {
+  switch (p) {
+    case Player::fallible_05: return 0.5;
+    case Player::fallible_03: return 0.3;
+    default: return 0.0;
   }
 }
 
@@ -97,34 +172,110 @@ int lone_kinds(const Board& b) {
   return n;
 }
 
+int rating(const Board& b) {
+  if (b.cleared()) return kClearedRating;
+  if (!has_move(b)) return kStuckRating;
+  return -lone_kinds(b);
+}
+
 std::vector<Move> preferred_moves(const Board& b, Player p) {
   switch (p) {
     case Player::random: return b.distinct_moves();
-    case Player::careful: return careful_moves(b);
-    default: return lookahead_moves(b);
+    case Player::novice: return novice_moves(b);
+    case Player::lookahead: return lookahead_moves(b);
+    default: return best_of<int>(b, rating);
   }
+}
+
+std::vector<std::pair<Move, double>> choice_weights(const Board& b, Player p) {
+  if (temperature(p) > 0) return softmax_weights(b, temperature(p));
+  std::vector<std::pair<Move, double>> out;
+  const std::vector<Move> best = preferred_moves(b, p);
+  for (const Move& m : b.distinct_moves()) {
+    const bool in = std::find(best.begin(), best.end(), m) != best.end();
+    out.push_back({m, in ? 1.0 / static_cast<double>(best.size()) : 0.0});
+  }
+  return out;
+}
+
+Depth deep_decisions(const Board& start, int walks, std::uint64_t seed, std::uint64_t max_nodes) {
+  Depth d;
+  // Boards known to keep a clear open (1) or not (0); a found clear marks
+  // every board along it.
+  std::unordered_map<std::uint64_t, char> known;
+  SearchLimits lim;
+  lim.max_nodes = max_nodes;
+  auto remember = [&known](const Board& b, bool keeps) {
+    known[b.hash()] = keeps ? 1 : 0;
+    return keeps;
+  };
+  auto clearable = [&](const Board& b) {
+    if (b.cleared()) return true;
+    if (auto it = known.find(b.hash()); it != known.end()) return it->second != 0;
+    if (obviously_lost(b)) return remember(b, false);
+    const SearchResult r = find_clear(b, lim);
+    if (r.outcome == Outcome::gave_up) {
+      ++d.unknown;
+      return remember(b, true);
+    }
+    if (r.outcome == Outcome::unsolvable) return remember(b, false);
+    Board on = b;
+    for (const Move& m : r.moves) {
+      on.apply(m);
+      remember(on, true);
+    }
+    return remember(b, true);
+  };
+  if (!clearable(start)) return d;
+  Rng rng{seed};
+  for (int w = 0; w < walks; ++w) {
+    ++d.walks;
+    Board b = start;
+    while (!b.cleared()) {
+      std::vector<Move> on_track;
+      int best = kStuckRating - 1;
+      bool best_loses = false;
+      for (const Move& m : b.distinct_moves()) {
+        Board next = b;
+        next.apply(m);
+        const int r = rating(next);
+        const bool keeps = clearable(next);
+        if (keeps) on_track.push_back(m);
+        if (r > best) {
+          best = r;
+          best_loses = !keeps;
+        } else if (r == best) {
+          best_loses = best_loses || !keeps;
+        }
+      }
+      if (on_track.empty()) break;  // only after a search that gave up
+      if (best_loses) ++d.deep;
+      b.apply(on_track[rng.below(on_track.size())]);
+    }
+  }
+  return d;
 }
 
 PlayStats play_throughs(const Board& start, Player p, int n, std::uint64_t seed) {
   PlayStats st;
   st.saved.assign(static_cast<std::size_t>(start.tiles()) + 1, 0);
   Rng rng{seed};
-  std::unordered_map<std::uint64_t, std::vector<Move>> memo;
+  std::unordered_map<std::uint64_t, Choice> memo;
   for (int t = 0; t < n; ++t) {
     Board b = start;
     for (;;) {
-      std::vector<Move> fresh;
-      const std::vector<Move>* moves = &fresh;
+      Choice fresh;
+      const Choice* choice = &fresh;
       if (p == Player::random) {
-        fresh = b.distinct_moves();
+        fresh.moves = b.distinct_moves();
       } else if (auto it = memo.find(b.hash()); it != memo.end()) {
-        moves = &it->second;
+        choice = &it->second;
       } else {
-        fresh = preferred_moves(b, p);
-        if (memo.size() < kMemoBoards) moves = &memo.emplace(b.hash(), std::move(fresh)).first->second;
+        fresh = choice_of(b, p);
+        if (memo.size() < kMemoBoards) choice = &memo.emplace(b.hash(), std::move(fresh)).first->second;
       }
-      if (moves->empty()) break;
-      b.apply((*moves)[rng.below(moves->size())]);
+      if (choice->moves.empty()) break;
+      b.apply(pick(*choice, rng));
     }
     ++st.n;
     ++st.saved[static_cast<std::size_t>(start.tiles() - b.tiles())];

@@ -4,6 +4,8 @@
 // not only for dice.
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,15 +14,33 @@
 
 namespace solve {
 
+// Every player rates the board a tap would leave the same way (rating):
+// a kind left with one tile can never be matched, a board with tiles and no
+// tap is lost, a cleared board is won. They differ in how they choose.
 enum class Player {
-  random,     // taps one of the distinct moves, chosen uniformly
-  careful,    // never leaves a kind with one tile, never taps into a board with no move left,
-              // when it sees another choice
-  lookahead,  // the careful judgement, two taps ahead
+  random,       // taps one of the distinct moves, chosen uniformly
+  novice,       // takes the tap that removes the most tiles now, a bomb with its blast
+  fallible_05,  // the careful rating, chosen by softmax at temperature 0.5: slips often
+  fallible_03,  // the same at temperature 0.3: slips now and then
+  careful,      // always one of the best-rated taps
+  lookahead,    // the careful rating, two taps ahead
 };
-inline constexpr std::array<Player, 3> kPlayers = {Player::random, Player::careful,
-                                                   Player::lookahead};
+inline constexpr std::array<Player, 6> kPlayers = {Player::random,      Player::novice,
+                                                   Player::fallible_05, Player::fallible_03,
+                                                   Player::careful,     Player::lookahead};
 const char* player_name(Player p);
+// The player of that name, or nothing.
+std::optional<Player> player_by_name(std::string_view name);
+// A number of the player's own for seeding its dice, kept when players are
+// added so that the others' figures stay as they were.
+std::uint64_t seed_id(Player p);
+// The softmax temperature of a fallible player; 0 for the others.
+double temperature(Player p);
+
+// The careful rating of the board a tap leaves: higher is better. A cleared
+// board +2, a board with tiles and no tap left -6, otherwise minus the kinds
+// left with exactly one tile.
+int rating(const Board& b);
 
 // True when some tap on the board does something.
 bool has_move(const Board& b);
@@ -30,8 +50,28 @@ int lone_kinds(const Board& b);
 
 // The taps among which the player chooses uniformly on this board: every
 // distinct move for the random tapper, the ones its judgement rates best for
-// the others. Empty when no tap is left.
+// the others (a fallible player leans to them without keeping to them: its
+// weights are choice_weights). Empty when no tap is left.
 std::vector<Move> preferred_moves(const Board& b, Player p);
+
+// How likely the player is to take each distinct tap of the board, in
+// distinct_moves order; the weights sum to 1. Empty when no tap is left.
+std::vector<std::pair<Move, double>> choice_weights(const Board& b, Player p);
+
+// Deep decisions: walks that stay on track (each step a uniform choice among
+// the taps that keep a clear possible) count the boards where a tap the
+// careful rating ties for best makes the board unclearable: a decision the
+// rating alone cannot make.
+struct Depth {
+  int walks = 0;
+  long long deep = 0;     // such boards over all walks
+  long long unknown = 0;  // searches that gave up (taken as keeping a clear)
+  double mean() const { return walks ? static_cast<double>(deep) / walks : 0.0; }
+};
+// A start that cannot be cleared has no walk. Same board, walks and seed,
+// same figures.
+Depth deep_decisions(const Board& start, int walks, std::uint64_t seed,
+                     std::uint64_t max_nodes = 200'000);
 
 // Play-throughs of one player on one board: tiles saved by each, as a
 // histogram (saved[k] = play-throughs that saved k tiles). A play-through

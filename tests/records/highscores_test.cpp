@@ -121,7 +121,7 @@ TEST(Highscores, Screen) {
   EXPECT_EQ(s.world().all().front()->kind(), s.world().kinds().id("t_checker_start"));
 
   const char* labels[] = {"First", "Second",  "Third", "Fourth", "Fifth",
-                          "Sixth", "Seventh", "Eigth", "Ninth",  "Tenth"};
+                          "Sixth", "Seventh", "Eighth", "Ninth",  "Tenth"};
   std::vector<Text> want;
   for (int layer = 0; layer < 2; ++layer)
     for (int i = 0; i < 10; ++i)
@@ -142,7 +142,7 @@ TEST(Highscores, Screen) {
     EXPECT_EQ(got[i].y, want[i].y);
     EXPECT_EQ(got[i].colour, want[i].colour);
   }
-  EXPECT_EQ(got[7].text, "Eigth Place: 6");
+  EXPECT_EQ(got[7].text, "Eighth Place: 6");
 }
 
 }  // namespace

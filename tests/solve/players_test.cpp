@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 #include "support/levels.h"
@@ -98,6 +99,68 @@ TEST(Players, PlayThroughsAreRepeatableAndCountEveryTileSaved) {
   const solve::PlayStats stuck = solve::play_throughs(board({"AB.....", "BA....."}),
                                                       solve::Player::lookahead, 10, 1);
   EXPECT_EQ(stuck.saved, (std::vector<int>{10, 0, 0, 0, 0}));
+}
+
+TEST(Players, TheNoviceTakesTheBiggestRemovalNow) {
+  const struct {
+    const char* name;
+    solve::Board b;
+    std::vector<solve::Move> want;
+  } cases[] = {
+      // Three Bs beat two As, even though the As were the careful tap.
+      {"biggest group", board({"BBB....", "CAA...."}), {{0, 9}}},
+      // The bomb's blast takes the C pair with the B and A beside it: four
+      // tiles against the D pair's two.
+      {"a bomb counts its blast", board({"..C....", "#BbA...", "##C#.DD"}), {{2, 9}}},
+      // Equal groups: either, at random.
+      {"a tie", board({"AA..BB."}), {{0, 10}, {4, 10}}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(solve::preferred_moves(k.b, solve::Player::novice), k.want);
+  }
+}
+
+TEST(Players, TheFallibleSlipByTheirTemperature) {
+  // Two taps: the Bs let the top A fall onto its pair (rating 0, then a
+  // clear); the As strand it (rating -1, a loss). Softmax takes the good
+  // one with 1 / (1 + e^(-1/T)).
+  const solve::Board b = board({"..A....", "..B....", "AAB...."});
+  for (solve::Player p : {solve::Player::fallible_05, solve::Player::fallible_03}) {
+    SCOPED_TRACE(solve::player_name(p));
+    const double good = 1.0 / (1.0 + std::exp(-1.0 / solve::temperature(p)));
+    const auto w = solve::choice_weights(b, p);
+    ASSERT_EQ(w.size(), 2u);
+    for (const auto& [m, share] : w) {
+      const double want = m == solve::Move{2, 9} ? good : 1 - good;
+      EXPECT_NEAR(share, want, 1e-9);
+    }
+    EXPECT_NEAR(solve::play_throughs(b, p, 4000, 3).share(), good, 0.02);
+  }
+  // The careful player, at no temperature, never slips.
+  EXPECT_EQ(solve::choice_weights(b, solve::Player::careful),
+            (std::vector<std::pair<solve::Move, double>>{{{2, 9}, 1.0}, {{0, 10}, 0.0}}));
+  EXPECT_EQ(solve::rating(board({"AA....."})), 0);
+  solve::Board cleared = board({"AA....."});
+  cleared.apply({0, 10});
+  EXPECT_EQ(solve::rating(cleared), 2);
+  EXPECT_EQ(solve::rating(board({"AB....."})), -6);
+  EXPECT_EQ(solve::rating(board({"A.CC...", "BB....."})), -1);
+}
+
+TEST(Players, DeepDecisionsAreTheBoardsWhereABestRatedTapLoses) {
+  // The two-step trap: the careful rating ties the trap with the right tap,
+  // so every walk meets that board first; after the right tap nothing is
+  // left to decide.
+  const solve::Depth trap = solve::deep_decisions(two_step_trap(), 20, 1);
+  EXPECT_EQ(trap.walks, 20);
+  EXPECT_EQ(trap.deep, 20);
+  EXPECT_EQ(trap.unknown, 0);
+  EXPECT_DOUBLE_EQ(trap.mean(), 1.0);
+  // A loss the rating sees is no deep decision: the lone-tile board.
+  EXPECT_EQ(solve::deep_decisions(board({"..A....", "..B....", "AAB...."}), 20, 1).deep, 0);
+  // A board that cannot be cleared has no on-track walk.
+  EXPECT_EQ(solve::deep_decisions(board({"AB.....", "BA....."}), 20, 1).walks, 0);
 }
 
 // A level whose play-throughs all save `saved` of `tiles` tiles.

@@ -23,21 +23,28 @@ def board(*bottom):
 SMALL = board("AB.....", "BA.....")
 
 
-def level(n, shares, draws=None, tiles=20, trap=False):
+def level(n, shares, draws=None, tiles=20, trap=False, more=None, deep=None):
     """A measured level: (random, careful, lookahead) shares, or one such
-    triple a draw."""
+    triple a draw; `more` gives other players' shares, `deep` its deep
+    decisions."""
     draws = draws or [shares]
     ds = []
     for d in draws:
         ds.append({"draw": "", "outcome": "solved", "moves": [[0, 10]],
                    "players": {p: {"n": 2000, "clears": int(2000 * s), "share": s}
                                for p, s in zip(("random", "careful", "lookahead"), d)},
-                   "traps": {"steps": [{"step": 0}] if trap else [], "unknown": 0}})
+                   "traps": {"steps": [{"step": 0}] if trap else [], "unknown": 0},
+                   "first_moves": {"total": 3, "winning": 1, "unknown": 0}})
     players = {}
     for i, p in enumerate(("random", "careful", "lookahead")):
         col = [d[i] for d in draws]
         players[p] = {"share": sum(col) / len(col), "worst": min(col), "best": max(col)}
-    return {"level": n, "tiles": tiles, "outcome": "solved", "players": players, "draws": ds}
+    for p, v in (more or {}).items():
+        players[p] = {"share": v, "worst": v, "best": v}
+    out = {"level": n, "tiles": tiles, "outcome": "solved", "players": players, "draws": ds}
+    if deep is not None:
+        out["deep"] = deep
+    return out
 
 
 class NoClash:
@@ -57,13 +64,14 @@ class Targets(unittest.TestCase):
         t.load_palette = self.saved
         self.dir.cleanup()
 
-    def evaluate(self, levels, runs=None, first_new=None):
+    def evaluate(self, levels, runs=None, first_new=None, strict=True, shapes=None):
         for n in levels:
             rows = self.boards.get(n, SMALL)
+            shape = (shapes or {}).get(n, f"shape {n}")
             with open(t.level_path(self.dir.name, n), "w") as f:
-                f.write(f"level {n}\nboard\n" + "\n".join(rows) + "\nend\n")
+                f.write(f"# Level {n}: {shape}\nlevel {n}\nboard\n" + "\n".join(rows) + "\nend\n")
         meas = {"levels": levels, "runs": runs, "first_new": first_new or {}}
-        return t.evaluate(meas, self.dir.name, list(levels)).misses
+        return t.evaluate(meas, self.dir.name, list(levels), strict).misses
 
     def test_thought_pays_from_level_eleven_on(self):
         misses = self.evaluate({
@@ -98,15 +106,79 @@ class Targets(unittest.TestCase):
         self.assertTrue(misses[0].startswith("level 22: new block easier than neighbours"))
 
     def test_whole_runs_against_their_targets(self):
-        runs = {"careful": {"share": 0.3, "median_end": 76},
-                "lookahead": {"share": 0.45, "median_end": 76},
-                "random": {"share": 0.0, "median_end": 9}}
-        self.assertEqual(self.evaluate({1: level(1, (1, 1, 1))}, runs=runs),
-                         ["runs: lookahead finish = 45.0% (target >= 50.0%)"])
-        runs["careful"] = {"share": 0.2, "median_end": 40}
-        self.assertEqual(self.evaluate({1: level(1, (1, 1, 1))}, runs=runs)[:2],
-                         ["runs: careful finish = 20.0% (target >= 25.0%)",
-                          "runs: careful median end = 40 (target >= 50)"])
+        runs = {"careful": {"share": 0.95, "median_end": 76},
+                "fallible-0.3": {"share": 0.55, "median_end": 76},
+                "fallible-0.5": {"share": 0.1, "median_end": 31},
+                "novice": {"share": 0.0, "median_end": 10},
+                "random": {"share": 0.0, "median_end": 4}}
+        one = {1: level(1, (1, 1, 1))}
+        self.assertEqual(self.evaluate(one, runs=runs), [])
+        runs["careful"]["share"] = 0.85
+        runs["fallible-0.3"] = {"share": 0.4, "median_end": 59}
+        runs["novice"]["median_end"] = 4
+        runs["random"]["share"] = 0.001
+        self.assertEqual(self.evaluate(one, runs=runs), [
+            "runs: careful finish = 85.0% (target >= 90.0%)",
+            "runs: fallible-0.3 finish = 40.0% (target >= 50.0%)",
+            "runs: fallible-0.3 median end = 59 (target >= 60)",
+            "runs: novice median end = 4 (target >= 10)",
+            "runs: random finish = 0.1% (target <= 0.0%)",
+        ])
+        # Until the set meets them these are open, not misses.
+        self.assertEqual(self.evaluate(one, runs=runs, strict=False), [])
+
+    def slipping(self, shares, deep=2.0, novice=0.5):
+        """Levels 1..len(shares) with those fallible-0.5 shares."""
+        return {n: level(n, (0.1, 0.9, 0.9), more={"fallible-0.5": v, "novice": novice},
+                         deep=deep) for n, v in enumerate(shares, 1)}
+
+    def test_a_staircase_with_a_spike_for_the_player_who_slips(self):
+        # Bands 1-10, 11-20, 21-40 at 85, 75 and 68 %, level 25 a spike.
+        shares = [0.85] * 10 + [0.75] * 10 + [0.7] * 20
+        shares[24] = 0.3
+        levels = self.slipping(shares)
+        self.assertEqual([m for m in self.evaluate(levels) if "-" in m.split(":")[0]
+                          and "family" not in m and "strip" not in m], [])
+        # Band 11-20 easier than 1-10 beyond the slack, below its floor,
+        # and no level of 21-30 marked out.
+        shares = [0.85] * 10 + [0.88] * 10 + [0.66] * 20
+        misses = self.evaluate(self.slipping(shares))
+        for want in ["levels 11-20: no easier than the band before = 88.0% after 85.0% "
+                     "(target <= 87.0%)",
+                     "levels 21-30: spike = level 21 at 66.0% (target <= 0.8 x 66.0%)"]:
+            self.assertIn(want, misses)
+        shares = [0.70] * 40
+        self.assertIn("levels 1-10: fallible-0.5 mean clears = 70.0% (target >= 80.0%)",
+                      self.evaluate(self.slipping(shares)))
+
+    def test_depth_and_thoughtless_levels(self):
+        levels = self.slipping([0.9] * 40, deep=1.2)
+        levels[22]["deep"] = 0.25
+        for n in (12, 14):
+            levels[n]["players"]["novice"]["share"] = 0.95
+        levels[30]["players"]["novice"]["share"] = 0.95
+        misses = self.evaluate(levels)
+        self.assertIn("level 22: deep decisions = 0.25 (target >= 0.5)", misses)
+        self.assertNotIn("level 20: deep decisions", " ".join(misses))
+        self.assertIn("levels 11-20: novice clears >= 90.0% = 2: 12 14 (target <= 1)", misses)
+        self.assertFalse([m for m in misses if m.startswith("levels 21-40: novice")])
+        levels[22]["deep"] = 1.2
+        self.assertFalse([m for m in self.evaluate(levels) if "deep" in m])
+
+    def test_variety_of_shapes(self):
+        levels = {n: level(n, (0.1, 0.9, 0.9)) for n in range(1, 76)}
+        shapes = {n: f"shape {n % 20}" for n in levels}
+        for n in levels:
+            self.boards[n] = board("AB.CC..", "BA.DD..")
+        for n in range(1, 8):
+            shapes[n] = ("stairs up", "stairs down")[n % 2]
+        for n in range(10, 17):
+            self.boards[n] = board("..A....", "..BA...", "..BA...")
+        misses = self.evaluate(levels, shapes=shapes)
+        self.assertIn("levels 1-75: stairs family = 7: 1 2 3 4 5 6 7 (target <= 6)", misses)
+        self.assertIn("levels 1-75: two-column strips = 7: 10 11 12 13 14 15 16 (target <= 6)",
+                      misses)
+        self.assertEqual(len([m for m in misses if "family" in m or "strip" in m]), 2)
 
 
 class Shapes(unittest.TestCase):

@@ -411,11 +411,6 @@ class Session {
     window_.present(frame, dirty_);
     dirty_ = false;
     still_frames_ = 0;
-    // What the first frame does not need starts after it.
-    if (!audio_started_) {
-      audio_.start();
-      audio_started_ = true;
-    }
     if (report_first_frame_) {
       // For start-up measurements: the monotonic clock at the first frame shown.
       timespec ts{};
@@ -423,6 +418,16 @@ class Session {
       std::fprintf(stderr, "tuvis: first frame at %lld.%09ld\n", (long long)ts.tv_sec,
                    ts.tv_nsec);
       report_first_frame_ = false;
+      // "quit": the start-up alone, for instruction and heap counts.
+      if (std::string_view(std::getenv("TUVIS_REPORT_FIRST_FRAME")) == "quit") {
+        window_.quit = true;
+        return;
+      }
+    }
+    // What the first frame does not need starts after it.
+    if (!audio_started_) {
+      audio_.start();
+      audio_started_ = true;
     }
   }
 
