@@ -13,6 +13,8 @@ class Audio {
   virtual void play(std::string_view name, bool loop, int priority) = 0;
   virtual void set_muted(bool muted) = 0;
   virtual bool muted() const = 0;
+  // Loudness of the music and of the single plays, each 0 to 1.
+  virtual void set_volumes(double /*music*/, double /*effects*/) {}
 };
 
 // Files in the game's writable directory, addressed by bare name.

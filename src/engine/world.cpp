@@ -415,7 +415,7 @@ void World::point_remove_if(const Entity& e, double dx, double dy, KindId kind) 
 }
 
 void World::burst(BurstShape shape, BurstSize size, Colour colour, double x, double y) {
-  particles_.burst(random_.effects(), shape, size, colour, x, y);
+  particles_.burst(random_.effects(), shape, size, colour, x, y, reduced_motion);
 }
 
 void World::draw_sprite(int sprite, int frame, double x, double y, DrawList& out,

@@ -55,6 +55,9 @@ class World {
   // Called at the end of every draw phase, for overlays the platform owns.
   std::function<void(DrawList&)> after_draw;
   int particle_layer = 500;
+  // The player wants less motion: bursts have fewer pieces, and the game's
+  // own moving effects read this to go plain.
+  bool reduced_motion = false;
 
   // --- running ---
   void launch(int screen = 0);  // enter the first screen, as at start

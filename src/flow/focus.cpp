@@ -1,4 +1,5 @@
 #include "flow/focus.h"
+#include "state/game_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,11 @@ constexpr ButtonKind kButtons[] = {
     {"levelselect_minus"}, {"levelselectplus"},    {"lvlsel_play"},
     {"restartlevel"},    {"continue_after_lvl", Role::finish},
     {"restartno", Role::dialog}, {"restartyes", Role::dialog},
-    {"gamewinanimbg"},
+    {"gamewinanimbg"},       {"menu_continue"},        {"settings_button"},
+    {"settings_music_down", Role::dialog},   {"settings_music_up", Role::dialog},
+    {"settings_effects_down", Role::dialog}, {"settings_effects_up", Role::dialog},
+    {"settings_motion", Role::dialog},       {"settings_focus", Role::dialog},
+    {"settings_done", Role::dialog},
 };
 
 // The dialog opens with the focus on the answer that costs nothing.
@@ -246,10 +251,12 @@ std::vector<engine::Tap> Focus::press(Key key) {
   visible_ = true;
   const Layout l = layout();
   if (key == Key::back) {
-    // Escape answers the dialog with no, wherever the focus stands.
+    // Escape answers the dialog with no, and closes the settings,
+    // wherever the focus stands.
     for (const Stop& s : l.buttons)
       if (const engine::Entity* e = world_.find(s.serial);
-          e && world_.kinds().info(e->kind()).name == "restartno")
+          e && (world_.kinds().info(e->kind()).name == "restartno" ||
+                world_.kinds().info(e->kind()).name == "settings_done"))
         return {{cx(s.box), cy(s.box)}};
     return {};
   }
@@ -278,7 +285,7 @@ FocusView Focus::view() {
   v.x = cx(at.box);
   v.y = cy(at.box);
   v.ring = at.box;
-  v.visible = visible_ && target_.has_value();
+  v.visible = (visible_ || state::of(world_).settings.focus_always) && target_.has_value();
   // What the press is for: the button ringed, or on a cell the first thing
   // a tap reaches there, the floor and the walls (which take no taps) aside.
   if (target_ && !target_->cell) {

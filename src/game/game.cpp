@@ -6,10 +6,12 @@
 #include "engine/files.h"
 #include "facts/facts.h"
 #include "flow/menu.h"
+#include "flow/settings_panel.h"
 #include "shared/screens.h"
 #include "flow/transitions.h"
 #include "progress/progress.h"
 #include "records/records.h"
+#include "records/settings_file.h"
 #include "tutorial/tutorial.h"
 
 namespace game {
@@ -38,6 +40,7 @@ std::optional<std::string> Game::load() {
 
   flow::register_transition_kinds(kinds_);
   flow::register_menu_kinds(kinds_);
+  flow::register_settings_kinds(kinds_);
   board::register_kinds(kinds_);
   progress::register_kinds(kinds_);
   records::register_kinds(kinds_);
@@ -50,14 +53,19 @@ std::optional<std::string> Game::load() {
   world_->set_board_grid(board::kLeft, board::kTop, board::kCell);
   // A full restart starts the game as at launch, with a fresh record.
   world_->on_restart = [this] {
+    const state::Settings kept = state_.settings;  // settings outlast a restart
     state_ = state::GameState{};
+    state_.settings = kept;
     keeper_.restarted(*world_);
   };
   world_->after_step = [this] { keeper_.after_frame(*world_); };
 
   // Screen ids follow the order of adding.
   engine::ScreenDef menu = flow::menu_screen();
-  menu.start = [this](engine::World& w) { progress::offer_kept_run(w, keeper_); };
+  menu.start = [this](engine::World& w) {
+    progress::offer_kept_run(w, keeper_);
+    flow::add_settings_button(w, 220, 756);
+  };
   world_->add_screen(std::move(menu));
   world_->add_screen(facts::fact_screen());
   world_->add_screen(progress::level_select_screen());
@@ -69,6 +77,7 @@ std::optional<std::string> Game::load() {
     if (auto err = board::level_screen(n, options_.assets_dir, kinds_, def)) return err;
     def.start = [this, tutorial = tutorial::start_code(n)](engine::World& w) {
       if (tutorial) tutorial(w);
+      flow::add_settings_button(w, 268, 772);
       keeper_.level_entered(w);
     };
     world_->add_screen(std::move(def));
@@ -77,7 +86,13 @@ std::optional<std::string> Game::load() {
 }
 
 void Game::launch() {
+  records::script_settings_load(*world_);
   world_->launch(shared::kMenu);
+}
+
+void Game::set_system_reduced_motion(bool reduce) {
+  state_.settings.system_reduced_motion = reduce;
+  if (world_) records::apply_settings(*world_);
 }
 
 }  // namespace game

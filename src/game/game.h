@@ -47,6 +47,9 @@ class Game {
   // Writes the kept run now if the game stands where it can go on from
   // (the platforms call it as the page hides or the window closes).
   void keep_run() { keeper_.after_frame(*world_); }
+  // The system's (or the browser's) wish for less motion, which holds
+  // until the player sets it.
+  void set_system_reduced_motion(bool reduce);
 
  private:
   Options options_;

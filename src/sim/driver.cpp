@@ -355,6 +355,19 @@ struct Driver::Commands {
     return c.answer("focus", j.key("visible").value(v.visible).end_object());
   }
 
+  static bool settings(const Call& c) {
+    const state::Settings& s = c.d.game_->state().settings;
+    engine::json::Writer j;
+    j.begin_object()
+        .key("music").value(s.music)
+        .key("effects").value(s.effects)
+        .key("reduced_motion").value(s.motion_reduced())
+        .key("focus_always").value(s.focus_always)
+        .key("language").value(s.language)
+        .end_object();
+    return c.answer("settings", j);
+  }
+
   static bool quit(const Call& c) {
     c.d.ended_ = true;
     return false;
@@ -392,6 +405,7 @@ const CommandEntry kCommands[] = {
     {"key", 2, 2, "key NAME", Driver::Commands::key},
     {"pad", 2, 2, "pad BUTTON", Driver::Commands::pad},
     {"focus", 1, 1, "focus", Driver::Commands::focus},
+    {"settings", 1, 1, "settings", Driver::Commands::settings},
     {"quit", 1, 0, "quit", Driver::Commands::quit},
 };
 

@@ -212,6 +212,8 @@ MAKERS = {
     "spr_btn_minus": lambda i, n, w, h: round_button(w, h, "pink", plus_minus(False)),
     "spr_btn_lvlplay": lambda i, n, w, h: text_button(w, h, "Play", "pink", icon="play"),
     "spr_btn_resume": lambda i, n, w, h: resume_button(w, h),
+    "spr_btn_step": lambda i, n, w, h: round_button(w, h, "pink", plus_minus(i == 1)),
+    "spr_btn_toggle": lambda i, n, w, h: text_button(w, h, "On" if i else "Off", "pink" if i else "grey", size=24),
     "spr_btn_settings": lambda i, n, w, h: round_button(w, h, "lilac", gear),
     "spr_btn_sound": lambda i, n, w, h: round_button(w, h, "lilac" if i == 0 else "grey", speaker(i == 1)),
 }

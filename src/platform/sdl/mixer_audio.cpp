@@ -1,5 +1,7 @@
 #include "platform/sdl/mixer_audio.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 namespace platform {
@@ -41,7 +43,7 @@ void MixerAudio::play(std::string_view name, bool loop, int /*priority*/) {
     music_ = Mix_LoadMUS(path.c_str());
     music_name_ = music_ ? std::string(name) : std::string();
     if (music_) Mix_PlayMusic(music_, -1);
-    Mix_VolumeMusic(muted_ ? 0 : MIX_MAX_VOLUME * 3 / 4);
+    Mix_VolumeMusic(music_volume());
     return;
   }
   auto it = chunks_.find(name);
@@ -49,7 +51,7 @@ void MixerAudio::play(std::string_view name, bool loop, int /*priority*/) {
   if (!it->second) return;
   const int channel = Mix_PlayChannel(-1, it->second, 0);
   if (channel >= 0) {
-    Mix_Volume(channel, muted_ ? 0 : MIX_MAX_VOLUME);
+    Mix_Volume(channel, sound_volume());
     channel_names_[channel] = std::string(name);
   }
 }
@@ -57,8 +59,24 @@ void MixerAudio::play(std::string_view name, bool loop, int /*priority*/) {
 void MixerAudio::set_muted(bool muted) {
   muted_ = muted;
   if (!open_) return;
-  Mix_VolumeMusic(muted ? 0 : MIX_MAX_VOLUME * 3 / 4);
-  Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
+  Mix_VolumeMusic(music_volume());
+  Mix_Volume(-1, sound_volume());
+}
+
+int MixerAudio::music_volume() const {
+  return muted_ ? 0 : static_cast<int>(MIX_MAX_VOLUME * 3 / 4 * music_level_ + 0.5);
+}
+
+int MixerAudio::sound_volume() const {
+  return muted_ ? 0 : static_cast<int>(MIX_MAX_VOLUME * effects_level_ + 0.5);
+}
+
+void MixerAudio::set_volumes(double music, double effects) {
+  music_level_ = std::clamp(music, 0.0, 1.0);
+  effects_level_ = std::clamp(effects, 0.0, 1.0);
+  if (!open_) return;
+  Mix_VolumeMusic(music_volume());
+  Mix_Volume(-1, sound_volume());
 }
 
 }  // namespace platform

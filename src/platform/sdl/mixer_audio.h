@@ -19,9 +19,13 @@ class MixerAudio : public engine::Audio {
   void play(std::string_view name, bool loop, int priority) override;
   void set_muted(bool muted) override;
   bool muted() const override { return muted_; }
+  void set_volumes(double music, double effects) override;
 
  private:
+  int music_volume() const;
+  int sound_volume() const;
   std::string dir_;
+  double music_level_ = 1, effects_level_ = 1;  // the player's, 0 to 1
   bool open_ = false;
   bool muted_ = false;
   Mix_Music* music_ = nullptr;

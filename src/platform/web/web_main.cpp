@@ -59,6 +59,7 @@ class LateMusicAudio : public engine::Audio {
   }
   void set_muted(bool muted) override { mixer_.set_muted(muted); }
   bool muted() const override { return mixer_.muted(); }
+  void set_volumes(double music, double effects) override { mixer_.set_volumes(music, effects); }
   void music_arrived() {
     arrived_ = true;
     if (waiting_) mixer_.play(music_, true, priority_);
@@ -364,6 +365,10 @@ int main() {
     app->banner.draw(list, banner_sprite);
     app->focus->draw(list);
   };
+  // Less motion as the browser asks, until the player sets it.
+  app->game->set_system_reduced_motion(EM_ASM_INT({
+    return window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+  }) != 0);
   app->game->launch();
   EM_ASM({ Module.tuvisMark('launched'); });
   app->next = emscripten_get_now();
