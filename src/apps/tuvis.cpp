@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -34,10 +35,7 @@ int main(int argc, char** argv) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Save the Tuvis", what, nullptr);
     return 1;
   }
-  std::string save_dir;
-  if (char* pref = SDL_GetPrefPath("", "tuvis")) {
-    save_dir = pref;
-    SDL_free(pref);
-  }
-  return platform::run_window(assets, save_dir);
+  const platform::SaveDir saves =
+      platform::choose_save_dir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  return platform::run_window(assets, saves.dir, saves.why);
 }

@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   platform::ignore_file_size_signal();
   // One game per save folder, as in the window: a second one writes nothing.
   platform::FileStorage(save_dir).ensure_directory();
-  const platform::SaveFolder folder(save_dir, records::kSaveFiles);
+  const platform::SaveFolder folder(save_dir, records::kFolderFiles);
   if (folder.status() == platform::SaveFolder::Status::in_use) {
     std::cout << "{\"error\":"
               << engine::json::quoted("the save folder " + save_dir +

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 
@@ -248,7 +249,10 @@ LevelResult load_level_file(const std::string& path, int expected_number,
     return LevelError{path, 0, 0, "missing level file"};
   }
   std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) return LevelError{path, 0, 0, "cannot open level file"};
+  if (!in)
+    return LevelError{path, 0, 0,
+                      errno == EMFILE || errno == ENFILE ? "cannot open level file: too many files open"
+                                                         : "cannot open level file"};
   // Read one byte past the limit so that an oversized file is told apart.
   std::string text(kMaxLevelFileBytes + 1, '\0');
   const std::size_t got = std::fread(text.data(), 1, text.size(), in);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -18,17 +19,67 @@ class Audio {
 };
 
 // Files in the game's writable directory, addressed by bare name.
+//
+// What has been earned is never lost to a file the game could not read: a
+// file that is there but cannot be read (no permission, a failing disk,
+// something other than a file at its name) is kept as it is for the rest of
+// the session. Reads of it give nothing, so the game plays on with what it
+// holds in memory; writes to it are refused. Only a file that is not there
+// at all is missing. Each such file is reported once (take_kept_report) so
+// that the player can be told.
+//
+// Writes that fail are remembered until one succeeds (write_failing), so
+// that the player can be told that progress is not being kept.
 class Storage {
  public:
   virtual ~Storage() = default;
-  virtual bool exists(std::string_view name) = 0;
-  // At most max_bytes are read; nullopt when the file cannot be read.
-  virtual std::optional<std::string> read(std::string_view name, std::size_t max_bytes) = 0;
-  // Replaces the file whole or not at all; false when that failed.
-  virtual bool write(std::string_view name, std::string_view bytes) = 0;
-  // Removes the file; true when it is gone (or was never there).
-  virtual bool remove(std::string_view name) = 0;
+
+  // A file the game could not read, and why.
+  struct Kept {
+    std::string name, why;
+  };
+
+  // True when the file is there, readable or not: a file that is there is
+  // never replaced by a fresh default.
+  bool exists(std::string_view name);
+  // At most max_bytes; nullopt when the file is missing or cannot be read.
+  std::optional<std::string> read(std::string_view name, std::size_t max_bytes);
+  // Replaces the file whole or not at all; false when that failed or the
+  // file is kept unread.
+  bool write(std::string_view name, std::string_view bytes);
+  // Removes the file; true when it is gone (or was never there). A file
+  // kept unread stays, as it does from a write.
+  bool remove(std::string_view name);
   virtual std::string directory() const = 0;
+
+  // Whether the file was found unreadable this session.
+  bool kept(std::string_view name) const;
+  // The next kept file the player has not been told of.
+  std::optional<Kept> take_kept_report();
+  // The last write failed (and why); cleared by the next write that works.
+  bool write_failing() const { return write_failing_; }
+  const std::string& write_error() const { return write_error_; }
+
+ protected:
+  enum class Found { file, missing, unreadable };
+  struct Look {
+    Found found = Found::missing;
+    std::string bytes;  // the file's first bytes, when asked for and read
+    std::string why;    // for an unreadable file
+  };
+  // What is at the name; reads up to max_bytes of it when want_bytes.
+  virtual Look look(std::string_view name, std::size_t max_bytes, bool want_bytes) = 0;
+  // Writes the file whole or not at all; on failure, why.
+  virtual bool put(std::string_view name, std::string_view bytes, std::string& why) = 0;
+  // Removes the file; true when it is gone.
+  virtual bool unlink(std::string_view name) = 0;
+
+ private:
+  void keep(std::string_view name, std::string why);
+  std::vector<Kept> kept_;
+  std::size_t reported_ = 0;
+  bool write_failing_ = false;
+  std::string write_error_;
 };
 
 class MessageBox {
@@ -57,6 +108,19 @@ class Power {
   virtual void disable_power_save() = 0;
 };
 
+// Opens a web page outside the game: the desktop's browser, or a new tab.
+// The game hands it only addresses from its own files; every implementation
+// still refuses what web_address() refuses.
+class Links {
+ public:
+  virtual ~Links() = default;
+  virtual void open(std::string_view address) = 0;
+};
+
+// http:// or https://, a host, then printable ASCII with no blank, quote,
+// angle bracket or backslash: an address safe to hand to a browser.
+bool web_address(std::string_view address);
+
 // What a platform lends the game. Every service is always there: where a
 // platform has none, a null object stands in (silent audio, no banner, no
 // storage), so no caller checks for one.
@@ -68,12 +132,14 @@ class Services {
   Services& use(MessageBox& box) { message_box_ = &box; return *this; }
   Services& use(Banner& banner) { banner_ = &banner; return *this; }
   Services& use(Power& power) { power_ = &power; return *this; }
+  Services& use(Links& links) { links_ = &links; return *this; }
 
   Audio& audio() const { return *audio_; }
   Storage& storage() const { return *storage_; }
   MessageBox& message_box() const { return *message_box_; }
   Banner& banner() const { return *banner_; }
   Power& power() const { return *power_; }
+  Links& links() const { return *links_; }
 
  private:
   Audio* audio_;
@@ -81,6 +147,7 @@ class Services {
   MessageBox* message_box_;
   Banner* banner_;
   Power* power_;
+  Links* links_;
 };
 
 }  // namespace engine

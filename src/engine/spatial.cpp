@@ -5,11 +5,40 @@
 
 namespace engine {
 
+namespace {
+
+// Swaps the last one into its place: the order the others are visited in
+// stays as it was, but for the one moved.
+bool erase_one(std::vector<SpatialIndex::Entry>& v, Entity* e) {
+  auto pos = std::find_if(v.begin(), v.end(), [e](const auto& x) { return x.entity == e; });
+  if (pos == v.end()) return false;
+  *pos = v.back();
+  v.pop_back();
+  return true;
+}
+
+// A dense block may hold this many cells for each entry in it (and a
+// board's worth whatever it holds): a board's cells are nearly all full.
+constexpr std::int64_t kCellsPerEntry = 8, kFreeCells = 64 * 64;
+
+}  // namespace
+
 void SpatialIndex::configure(double origin_x, double origin_y, double cell) {
   ox_ = origin_x;
   oy_ = origin_y;
   cell_ = cell > 0 ? cell : 60;
-  buckets_.clear();
+  clear();
+}
+
+void SpatialIndex::clear() {
+  // A board's block stays for the next board; a huge one goes.
+  if (cells_.size() > static_cast<std::size_t>(kFreeCells)) {
+    cells_ = {};
+    gx_ = gy_ = gw_ = gh_ = 0;
+  }
+  for (Bucket& b : cells_) b.clear();
+  entries_ = 0;
+  sparse_.clear();
 }
 
 SpatialIndex::Range SpatialIndex::range(const Rect& r) const {
@@ -33,35 +62,78 @@ SpatialIndex::Range SpatialIndex::range(const Rect& r) const {
   return out;
 }
 
-void SpatialIndex::insert(Entity* e, const Rect& area) {
+bool SpatialIndex::grow_to(std::int64_t bx, std::int64_t by) {
+  std::int64_t x0 = bx, y0 = by, x1 = bx + 1, y1 = by + 1;
+  if (gw_ > 0) {
+    x0 = std::min(x0, gx_);
+    y0 = std::min(y0, gy_);
+    x1 = std::max(x1, gx_ + gw_);
+    y1 = std::max(y1, gy_ + gh_);
+  }
+  // Room to grow on the sides that grew, so that a board filling up row by
+  // row moves its block a few times, not once a row.
+  const std::int64_t mx = std::max<std::int64_t>(4, (x1 - x0) / 2);
+  const std::int64_t my = std::max<std::int64_t>(4, (y1 - y0) / 2);
+  if (gw_ > 0) {
+    if (x0 < gx_) x0 -= mx;
+    if (x1 > gx_ + gw_) x1 += mx;
+    if (y0 < gy_) y0 -= my;
+    if (y1 > gy_ + gh_) y1 += my;
+  } else {
+    x0 -= 4, y0 -= 4, x1 += 4, y1 += 4;
+  }
+  const std::int64_t w = x1 - x0, h = y1 - y0;
+  const std::int64_t limit = kFreeCells + kCellsPerEntry * static_cast<std::int64_t>(entries_ + 1);
+  if (w <= 0 || h <= 0 || w > limit || h > limit || w * h > limit) return false;
+  std::vector<Bucket> cells(static_cast<std::size_t>(w * h));
+  for (std::int64_t cy = 0; cy < gh_; ++cy)
+    for (std::int64_t cx = 0; cx < gw_; ++cx)
+      cells[static_cast<std::size_t>((gy_ + cy - y0) * w + (gx_ + cx - x0))] =
+          std::move(cells_[static_cast<std::size_t>(cy * gw_ + cx)]);
+  cells_ = std::move(cells);
+  gx_ = x0;
+  gy_ = y0;
+  gw_ = w;
+  gh_ = h;
+  return true;
+}
+
+void SpatialIndex::insert(Entity* e, const Rect& area, KindId kind, bool removing) {
   const Range g = range(area);
   for (std::int64_t by = g.y0; by <= g.y1; ++by)
-    for (std::int64_t bx = g.x0; bx <= g.x1; ++bx) buckets_[key(bx, by)].push_back(e);
+    for (std::int64_t bx = g.x0; bx <= g.x1; ++bx) {
+      Bucket* b = dense(bx, by);
+      if (!b && grow_to(bx, by)) b = dense(bx, by);
+      if (b) {
+        b->push_back({e, area, kind, removing});
+        ++entries_;
+      } else {
+        sparse_[key(bx, by)].push_back({e, area, kind, removing});
+      }
+    }
+}
+
+void SpatialIndex::mark_removing(Entity* e, const Rect& area) {
+  visit_buckets(area, [e](Bucket& b) {
+    for (Entry& x : b)
+      if (x.entity == e) x.removing = true;
+  });
 }
 
 void SpatialIndex::erase(Entity* e, const Rect& area) {
   const Range g = range(area);
   for (std::int64_t by = g.y0; by <= g.y1; ++by)
     for (std::int64_t bx = g.x0; bx <= g.x1; ++bx) {
-      auto it = buckets_.find(key(bx, by));
-      if (it == buckets_.end()) continue;
-      auto& v = it->second;
-      auto pos = std::find(v.begin(), v.end(), e);
-      if (pos != v.end()) {
-        *pos = v.back();
-        v.pop_back();
+      // A bucket the block grew over after the entity went in is still in
+      // the map.
+      if (Bucket* b = dense(bx, by); b && erase_one(*b, e)) {
+        --entries_;
+        continue;
       }
-    }
-}
-
-void SpatialIndex::visit(const Rect& area, const std::function<void(Entity*)>& f) const {
-  const Range g = range(area);
-  for (std::int64_t by = g.y0; by <= g.y1; ++by)
-    for (std::int64_t bx = g.x0; bx <= g.x1; ++bx) {
-      auto it = buckets_.find(key(bx, by));
-      if (it == buckets_.end()) continue;
-      // Copy: a visitor may not change the bucket, but stay safe if it does.
-      for (Entity* e : it->second) f(e);
+      if (auto it = sparse_.find(key(bx, by)); it != sparse_.end()) {
+        erase_one(it->second, e);
+        if (it->second.empty()) sparse_.erase(it);
+      }
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -9,20 +8,48 @@
 namespace engine {
 
 class Entity;
+using KindId = int;
 
 // Buckets of board entities on a regular grid, so that the board tests look
 // only at the few cells an area touches: O(1) in the number of blocks.
+// The cells where the entities are lie in one dense block of memory that
+// grows with the board, so that a chain across a huge board reads its
+// neighbours from memory it just read; the odd far-off entity (a block
+// thrown off the board) goes to a map instead of stretching the block.
 class SpatialIndex {
  public:
+  // An entity with its kind and area as they were when it went in (a move
+  // or a change of kind takes it out and puts it in again): the board
+  // tests read these and touch the entity itself only for a hit.
+  struct Entry {
+    Entity* entity;
+    Rect area;
+    KindId kind;
+    bool removing;  // its removal handler has run
+  };
   void configure(double origin_x, double origin_y, double cell);
-  void insert(Entity* e, const Rect& area);
+  void insert(Entity* e, const Rect& area, KindId kind, bool removing);
+  void mark_removing(Entity* e, const Rect& area);
   void erase(Entity* e, const Rect& area);
-  void clear() { buckets_.clear(); }
-  // Calls f for every entity whose bucket range meets the area (possibly
-  // more than once for large entities; callers test the exact area).
-  void visit(const Rect& area, const std::function<void(Entity*)>& f) const;
+  void clear();
+  // Calls f(entry) for every entity whose bucket range meets the area (possibly
+  // more than once for large entities; callers test the exact area), in the
+  // order they were inserted into each bucket, as erasing left it.
+  template <class F>
+  void visit(const Rect& area, F&& f) const {
+    const Range g = range(area);
+    for (std::int64_t by = g.y0; by <= g.y1; ++by)
+      for (std::int64_t bx = g.x0; bx <= g.x1; ++bx) {
+        if (const Bucket* b = dense(bx, by))
+          for (const Entry& e : *b) f(e);
+        if (!sparse_.empty())
+          if (auto it = sparse_.find(key(bx, by)); it != sparse_.end())
+            for (const Entry& e : it->second) f(e);
+      }
+  }
 
  private:
+  using Bucket = std::vector<Entry>;
   struct Range {
     std::int64_t x0, y0, x1, y1;
   };
@@ -30,8 +57,34 @@ class SpatialIndex {
   static std::uint64_t key(std::int64_t bx, std::int64_t by) {
     return (static_cast<std::uint64_t>(bx) << 32) ^ static_cast<std::uint32_t>(by);
   }
+  const Bucket* dense(std::int64_t bx, std::int64_t by) const {
+    const std::int64_t cx = bx - gx_, cy = by - gy_;
+    if (cx < 0 || cy < 0 || cx >= gw_ || cy >= gh_) return nullptr;
+    return &cells_[static_cast<std::size_t>(cy * gw_ + cx)];
+  }
+  Bucket* dense(std::int64_t bx, std::int64_t by) {
+    return const_cast<Bucket*>(static_cast<const SpatialIndex*>(this)->dense(bx, by));
+  }
+  // Calls f(bucket) for the buckets of an area that exist.
+  template <class F>
+  void visit_buckets(const Rect& area, F&& f) {
+    const Range g = range(area);
+    for (std::int64_t by = g.y0; by <= g.y1; ++by)
+      for (std::int64_t bx = g.x0; bx <= g.x1; ++bx) {
+        if (Bucket* b = dense(bx, by)) f(*b);
+        if (!sparse_.empty())
+          if (auto it = sparse_.find(key(bx, by)); it != sparse_.end()) f(it->second);
+      }
+  }
+  // Grows the dense block to hold the bucket, unless that would make it
+  // far larger than the entities in it need.
+  bool grow_to(std::int64_t bx, std::int64_t by);
+
   double ox_ = 0, oy_ = 0, cell_ = 60;
-  std::unordered_map<std::uint64_t, std::vector<Entity*>> buckets_;
+  std::int64_t gx_ = 0, gy_ = 0, gw_ = 0, gh_ = 0;  // the dense block, in buckets
+  std::vector<Bucket> cells_;                      // row by row
+  std::size_t entries_ = 0;                        // in the dense block
+  std::unordered_map<std::uint64_t, Bucket> sparse_;
 };
 
 }  // namespace engine

@@ -192,7 +192,7 @@ Entity* World::make(KindId kind, double x, double y) {
 
 void World::index_insert(Entity& e) {
   if (e.indexed_ || !e.has_area()) return;
-  index_.insert(&e, e.area());
+  index_.insert(&e, e.area(), e.kind_, e.removing_);
   e.indexed_ = true;
 }
 
@@ -237,6 +237,7 @@ void World::run_removals(Entity& first) {
   ++depth_;
   const auto begin = [&](Entity& e) {
     e.removing_ = true;
+    if (e.indexed_) index_.mark_removing(&e, e.area());
     stack.push_back({&e, asks.size(), asks.size(), hits.size(), hits.size(), hits.size()});
     std::vector<RemovalAsk>* const outer = asks_;
     asks_ = &asks;
@@ -368,8 +369,9 @@ bool World::kind_test(const Entity& e, double dx, double dy, KindId kind) const 
   if (!e.has_area()) return false;
   const Rect r = e.area().moved(dx, dy);
   bool hit = false;
-  index_.visit(r, [&](Entity* o) {
-    if (!hit && o != &e && o->alive_ && o->kind_ == kind && r.overlaps(o->area())) hit = true;
+  index_.visit(r, [&](const SpatialIndex::Entry& o) {
+    // The index holds the living only: kill takes an entity out.
+    if (!hit && o.kind == kind && o.entity != &e && r.overlaps(o.area)) hit = true;
   });
   return hit;
 }
@@ -378,8 +380,8 @@ bool World::free_test(const Entity& e, double dx, double dy) const {
   if (!e.has_area()) return true;
   const Rect r = e.area().moved(dx, dy);
   bool blocked = false;
-  index_.visit(r, [&](Entity* o) {
-    if (!blocked && o != &e && o->alive_ && kinds_.info(o->kind_).solid && r.overlaps(o->area()))
+  index_.visit(r, [&](const SpatialIndex::Entry& o) {
+    if (!blocked && o.entity != &e && kinds_.info(o.kind).solid && r.overlaps(o.area))
       blocked = true;
   });
   return !blocked;
@@ -387,9 +389,9 @@ bool World::free_test(const Entity& e, double dx, double dy) const {
 
 void World::hits_at(double px, double py, std::vector<Entity*>& out) const {
   const std::size_t from = out.size();
-  index_.visit(Rect{px, py, 0, 0}, [&](Entity* o) {
-    if (o->alive_ && !o->removing_ && kinds_.info(o->kind_).removable &&
-        o->area().contains(px, py) && std::find(out.begin() + from, out.end(), o) == out.end())
+  index_.visit(Rect{px, py, 0, 0}, [&](const SpatialIndex::Entry& entry) {
+    Entity* o = entry.entity;
+    if (!entry.removing && entry.area.contains(px, py) && kinds_.info(entry.kind).removable && std::find(out.begin() + from, out.end(), o) == out.end())
       out.push_back(o);
   });
   std::sort(out.begin() + from, out.end(),
@@ -577,6 +579,8 @@ void World::step(const std::vector<Tap>& taps) {
   in_step_ = false;
   compact();
   graveyard_.clear();
+  if (on_kept_file)
+    while (const auto kept = services_.storage().take_kept_report()) on_kept_file(*kept);
   if (after_step) after_step();
 }
 

@@ -54,6 +54,10 @@ class World {
   std::function<void()> after_step;
   // Called at the end of every draw phase, for overlays the platform owns.
   std::function<void(DrawList&)> after_draw;
+  // Called after a frame for each file the storage found there but could
+  // not read (it keeps such a file untouched), once per file: the game
+  // tells the player.
+  std::function<void(const Storage::Kept&)> on_kept_file;
   int particle_layer = 500;
   // The player wants less motion: bursts have fewer pieces, and the game's
   // own moving effects read this to go plain.

@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/services.h"
 #include "engine/world.h"
 #include "engine/files.h"
+#include "facts/help.h"
 #include "shared/screens.h"
 #include "state/game_state.h"
 
@@ -219,25 +221,14 @@ std::vector<Source> sources_of(const std::vector<Fact>& table) {
 }
 
 bool openable_address(std::string_view a) {
-  std::string_view rest;
-  if (a.starts_with("https://"))
-    rest = a.substr(8);
-  else if (a.starts_with("http://"))
-    rest = a.substr(7);
-  else
-    return false;
-  if (rest.empty() || rest.front() == '/') return false;
-  for (unsigned char c : a)
-    if (c <= 0x20 || c >= 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\')
-      return false;
-  return true;
+  return engine::web_address(a);
 }
 
 std::variant<std::vector<Fact>, std::string> load_facts(const std::string& assets_dir,
                                                         const LineWidth& width) {
   const std::string path = assets_dir + "/facts/facts.txt";
   const auto text = engine::read_text_file(path);
-  if (!text) return path + ": cannot read the fact file";
+  if (!text) return path + ": cannot read the fact file (" + engine::last_read_failure() + ")";
   return parse_facts(*text, path, width);
 }
 
@@ -247,6 +238,14 @@ void show_fact(state::GameState& st, const std::vector<Fact>& facts, int index) 
   if (index < 0 || index >= static_cast<int>(facts.size())) return;
   for (int k = 1; k <= 5; ++k)
     *st.factline(k) = facts[static_cast<std::size_t>(index)].lines[k - 1];
+}
+
+// Light on the fact box's dark plate.
+constexpr std::uint32_t kSourceColour = 0xFFB3DA;
+
+// While the help panel is up, the screen's own buttons under it take no taps.
+bool help_open(World& w) {
+  return w.count(w.kinds().id("helppanel")) > 0;
 }
 
 // Picks a fact when created and draws it, outlined, every frame.
@@ -280,6 +279,11 @@ class AdDrawTextfact : public engine::Entity {
         w.draw_text(out, line, c.x, 240 + 40 * (k - 1) + c.dy, shared::font_x_size18,
                     engine::Colour::rgb(c.colour));
       }
+    // Where the fact on show was checked; fact 0 also stands for a draw of 51.
+    const int shown = st.g >= 0 && st.g < static_cast<double>(table_.size()) ? static_cast<int>(st.g) : 0;
+    if (!table_.empty())
+      w.draw_text(out, source_line(table_[static_cast<std::size_t>(shown)].source), kSourceLineX,
+                  kSourceLineY, shared::font_x_size14, engine::Colour::rgb(kSourceColour));
   }
 
  private:
@@ -289,6 +293,7 @@ class AdDrawTextfact : public engine::Entity {
 class NextFact : public engine::Entity {
  public:
   void on_tap(World& w) override {
+    if (help_open(w)) return;
     w.remove_all(w.kinds().id("ad_draw_textfact"));
     w.create("ad_draw_textfact", 0, 0);
   }
@@ -319,7 +324,7 @@ class AdClose : public engine::Entity {
 
   void on_tap(World& w) override {
     state::GameState& st = state::of(w);
-    if (st.adpause == 0) return;
+    if (st.adpause == 0 || help_open(w)) return;
     st.gameinplay = 1;
     shared::go_by_id(w, static_cast<int>(st.nextlevel));
   }
@@ -344,9 +349,108 @@ class AdComputer : public engine::Entity {
   }
 };
 
+// A label drawn over a word-free button, so it can be said in any language.
+void draw_label(World& w, engine::DrawList& out, const engine::Entity& e, std::string_view text) {
+  w.draw_self(e, out);
+  w.draw_text(out, std::string(text), e.x(), e.y() - 10, shared::font_x_size14,
+              engine::Colour::rgb(0xFFFFFF));
+}
+
+// Opens the sources and help panel over the fact screen.
+class FactHelp : public engine::Entity {
+ public:
+  void on_tap(World& w) override {
+    if (help_open(w)) return;
+    w.create("helppanel", 0, 0);
+  }
+  void on_draw(World& w, engine::DrawList& out) override { draw_label(w, out, *this, kHelpButtonLabel); }
+};
+
+class HelpPanel;
+
+HelpPanel* panel_of(World& w);
+
+// Turns the panel's page.
+class HelpPageButton : public engine::Entity {
+ public:
+  void on_tap(World& w) override;
+  void on_draw(World& w, engine::DrawList& out) override;
+};
+
+class HelpClose : public engine::Entity {
+ public:
+  void on_tap(World& w) override {
+    for (const char* kind : {"helplink", "helppage", "helpclose", "helppanel"})
+      w.remove_all(w.kinds().id(kind));
+  }
+  void on_draw(World& w, engine::DrawList& out) override { draw_label(w, out, *this, kHelpCloseLabel); }
+};
+
+// A source's entry: a tap opens its page outside the game.
+class HelpLinkEntity : public engine::Entity {
+ public:
+  std::string address;
+  void on_tap(World& w) override {
+    if (openable_address(address)) w.services().links().open(address);
+  }
+  void on_draw(World&, engine::DrawList&) override {}  // the panel draws its text
+};
+
+// The panel: the message panel's card with the page's lines, its buttons
+// and, on a page of sources, one link for each. Opening or closing it
+// leaves the screen's timers alone, so the continue button unlocks on time.
+class HelpPanel : public engine::Entity {
+ public:
+  explicit HelpPanel(const std::vector<HelpPage>& pages) : pages_(pages) {}
+  void on_created(World& w) override {
+    w.create("helppage", kHelpPageX, kHelpButtonsY);
+    w.create("helpclose", kHelpCloseX, kHelpButtonsY);
+    show(w, 0);
+  }
+  void on_draw(World& w, engine::DrawList& out) override {
+    w.draw_self(*this, out);
+    if (pages_.empty()) return;
+    for (const HelpLine& l : pages_[page_].lines)
+      w.draw_text(out, l.text, (kHelpLeft + kHelpRight) / 2, l.y, l.font, engine::Colour::rgb(l.colour));
+  }
+  void turn(World& w) { show(w, pages_.empty() ? 0 : (page_ + 1) % pages_.size()); }
+  std::string_view turn_label() const {
+    if (page_ + 1 >= pages_.size()) return kHelpBackLabel;
+    return page_ == 0 ? kHelpSourcesLabel : kHelpMoreLabel;
+  }
+  std::size_t page() const { return page_; }
+
+ private:
+  void show(World& w, std::size_t page) {
+    page_ = page;
+    w.remove_all(w.kinds().id("helplink"));
+    if (pages_.empty()) return;
+    for (const HelpLink& l : pages_[page_].links) {
+      engine::Entity* e = w.create("helplink", (kHelpLeft + kHelpRight) / 2, l.y);
+      if (e) static_cast<HelpLinkEntity*>(e)->address = l.address;
+    }
+  }
+  const std::vector<HelpPage>& pages_;
+  std::size_t page_ = 0;
+};
+
+HelpPanel* panel_of(World& w) {
+  return static_cast<HelpPanel*>(w.first(w.kinds().id("helppanel")));
+}
+
+void HelpPageButton::on_tap(World& w) {
+  if (HelpPanel* p = panel_of(w)) p->turn(w);
+}
+
+void HelpPageButton::on_draw(World& w, engine::DrawList& out) {
+  const HelpPanel* p = panel_of(w);
+  draw_label(w, out, *this, p ? p->turn_label() : kHelpSourcesLabel);
+}
+
 }  // namespace
 
-void register_kinds(engine::KindRegistry& kinds, const std::vector<Fact>& table) {
+void register_kinds(engine::KindRegistry& kinds, const std::vector<Fact>& table,
+                    std::function<const std::vector<HelpPage>&()> pages) {
   kinds.add({.name = "ad_draw_textfact",
              .make = [&table] { return std::make_unique<AdDrawTextfact>(table); },
              .area = engine::Rect{},
@@ -354,6 +458,20 @@ void register_kinds(engine::KindRegistry& kinds, const std::vector<Fact>& table)
   kinds.add<NextFact>({.name = "nextfact", .sprite = "spr_btn_nextfact", .layer = 20});
   kinds.add<AdClose>({.name = "ad_close", .sprite = "spr_ad_exit", .layer = 20});
   kinds.add<AdComputer>({.name = "adcomputer", .area = engine::Rect{}});
+  kinds.add<FactHelp>({.name = "facthelp", .sprite = "spr_btn_help", .layer = 20});
+  // Above the banner's row of buttons and the fact, below the transitions.
+  constexpr int kPanelLayer = 40;
+  kinds.add({.name = "helppanel",
+             .make = [pages = std::move(pages)] { return std::make_unique<HelpPanel>(pages()); },
+             .sprite = "spr_helppanel",
+             .area = engine::Rect{},
+             .layer = kPanelLayer});
+  kinds.add<HelpPageButton>({.name = "helppage", .sprite = "spr_btn_panel", .layer = kPanelLayer + 1});
+  kinds.add<HelpClose>({.name = "helpclose", .sprite = "spr_btn_panel", .layer = kPanelLayer + 1});
+  kinds.add<HelpLinkEntity>({.name = "helplink",
+                             .area = engine::Rect{-(kHelpRight - kHelpLeft) / 2, 0,
+                                                  kHelpRight - kHelpLeft, kLinkHeight},
+                             .layer = kPanelLayer + 1});
 }
 
 engine::ScreenDef fact_screen() {
@@ -363,6 +481,7 @@ engine::ScreenDef fact_screen() {
           {{"ad_draw_textfact", 0, 0},
            {"nextfact", 220, 560},
            {"ad_close", 220, 660},
+           {"facthelp", 220, 494},
            {"adcomputer", 0, 0},
            {"t_checker_start", 0, 0}},
           {}};

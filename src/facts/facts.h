@@ -60,8 +60,15 @@ std::variant<std::vector<Fact>, std::string> load_facts(const std::string& asset
 // A blank line ("" or only spaces) draws nothing.
 bool blank(std::string_view line);
 
-// The fact screen's kinds draw from `table`, which must outlive them.
-void register_kinds(engine::KindRegistry& kinds, const std::vector<Fact>& table);
+struct HelpPage;
+
+// The fact screen's kinds draw from `table` and the help panel's pages
+// (help.h), which `pages` gives the first time the panel opens (laying them
+// out takes longer than the rest of loading); both must outlive the kinds.
+void register_kinds(engine::KindRegistry& kinds, const std::vector<Fact>& table,
+                    std::function<const std::vector<HelpPage>&()> pages);
+// Where the source line under the fact stands: centred on x, its top at y.
+inline constexpr double kSourceLineX = 222, kSourceLineY = 432;
 engine::ScreenDef fact_screen();  // room_fact
 
 }  // namespace facts

@@ -16,8 +16,9 @@ namespace {
 using engine::Rect;
 
 // The buttons the focus visits. A dialog button holds the focus while it
-// stands; the continue button of a cleared level takes it from the board.
-enum class Role { button, dialog, finish };
+// stands; the continue button of a cleared level takes it from the board;
+// an aside is visited but never where the focus starts.
+enum class Role { button, dialog, finish, aside };
 struct ButtonKind {
   std::string_view kind;
   Role role = Role::button;
@@ -29,15 +30,23 @@ constexpr ButtonKind kButtons[] = {
     {"levelselect_minus"}, {"levelselectplus"},    {"lvlsel_play"},
     {"restartlevel"},    {"continue_after_lvl", Role::finish},
     {"restartno", Role::dialog}, {"restartyes", Role::dialog},
-    {"gamewinanimbg"},       {"menu_continue"},        {"settings_button"},
+    {"gamewinanimbg"},   {"facthelp", Role::aside},
+    {"helplink", Role::dialog}, {"helppage", Role::dialog}, {"helpclose", Role::dialog},
+    {"menu_continue"},   {"settings_button"},
     {"settings_music_down", Role::dialog},   {"settings_music_up", Role::dialog},
     {"settings_effects_down", Role::dialog}, {"settings_effects_up", Role::dialog},
     {"settings_motion", Role::dialog},       {"settings_focus", Role::dialog},
     {"settings_done", Role::dialog},
 };
 
-// The dialog opens with the focus on the answer that costs nothing.
-constexpr std::string_view kDialogStart = "restartno";
+// A dialog opens with the focus on the answer that costs nothing, and
+// Escape (B on a controller) gives that answer.
+constexpr std::string_view kDialogStarts[] = {"restartno", "helpclose", "settings_done"};
+
+bool dialog_start(std::string_view kind) {
+  return std::find(std::begin(kDialogStarts), std::end(kDialogStarts), kind) !=
+         std::end(kDialogStarts);
+}
 
 struct KeyName {
   std::string_view name;
@@ -135,9 +144,13 @@ std::optional<Focus::Target> Focus::default_target(const Layout& l) const {
   if (l.cells) return Target{true, 0, board::kRows - 1, 0};
   for (const Stop& s : l.buttons)
     if (const engine::Entity* e = world_.find(s.serial);
-        e && world_.kinds().info(e->kind()).name == kDialogStart)
+        e && dialog_start(world_.kinds().info(e->kind()).name))
       return target_of(s);
   if (l.buttons.empty()) return std::nullopt;
+  for (const Stop& s : l.buttons)
+    if (const engine::Entity* e = world_.find(s.serial);
+        e && button_kind(world_.kinds().info(e->kind()).name)->role != Role::aside)
+      return target_of(s);
   return target_of(l.buttons.front());
 }
 
@@ -251,12 +264,11 @@ std::vector<engine::Tap> Focus::press(Key key) {
   visible_ = true;
   const Layout l = layout();
   if (key == Key::back) {
-    // Escape answers the dialog with no, and closes the settings,
-    // wherever the focus stands.
+    // Escape answers the dialog with no, or closes the panel, wherever the
+    // focus stands.
     for (const Stop& s : l.buttons)
       if (const engine::Entity* e = world_.find(s.serial);
-          e && (world_.kinds().info(e->kind()).name == "restartno" ||
-                world_.kinds().info(e->kind()).name == "settings_done"))
+          e && dialog_start(world_.kinds().info(e->kind()).name))
         return {{cx(s.box), cy(s.box)}};
     return {};
   }

@@ -5,6 +5,7 @@
 #include "board/board.h"
 #include "engine/files.h"
 #include "facts/facts.h"
+#include "facts/help.h"
 #include "flow/menu.h"
 #include "flow/settings_panel.h"
 #include "shared/screens.h"
@@ -26,8 +27,9 @@ Game::~Game() = default;
 std::optional<std::string> Game::load() {
   const std::string manifest = options_.assets_dir + "/sprites/sprites.txt";
   const auto text = engine::read_text_file(manifest);
-  if (!text) return manifest + ": cannot read the sprite manifest";
+  if (!text) return manifest + ": cannot read the sprite manifest (" + engine::last_read_failure() + ")";
   if (auto err = sprites_.parse(*text, manifest)) return err;
+  if (sprites_.size() == 0) return manifest + ": the sprite manifest names no sprite";
 
   facts::LineWidth width;
   if (engine::TextMetrics* metrics = options_.metrics) {
@@ -37,6 +39,7 @@ std::optional<std::string> Game::load() {
   auto loaded = facts::load_facts(options_.assets_dir, width);
   if (auto* err = std::get_if<std::string>(&loaded)) return *err;
   facts_ = std::move(std::get<std::vector<facts::Fact>>(loaded));
+  help_.reset();
 
   flow::register_transition_kinds(kinds_);
   flow::register_menu_kinds(kinds_);
@@ -44,7 +47,7 @@ std::optional<std::string> Game::load() {
   board::register_kinds(kinds_);
   progress::register_kinds(kinds_);
   records::register_kinds(kinds_);
-  facts::register_kinds(kinds_, facts_);
+  facts::register_kinds(kinds_, facts_, [this]() -> const auto& { return help_pages(); });
   tutorial::register_kinds(kinds_);
   progress::register_kept_run_kinds(kinds_, keeper_);
 
@@ -52,10 +55,17 @@ std::optional<std::string> Game::load() {
   world_->set_record(state_);
   world_->set_board_grid(board::kLeft, board::kTop, board::kCell);
   // A full restart starts the game as at launch, with a fresh record.
+  world_->on_kept_file = [this](const engine::Storage::Kept& k) {
+    services_.message_box().show(records::kept_file_notice(k.name, k.why));
+  };
+  // Records a save could not keep stay for the session, and so do the
+  // player's settings; the kept run ends.
   world_->on_restart = [this] {
-    const state::Settings kept = state_.settings;  // settings outlast a restart
+    state::GameState::Unsaved unsaved = std::move(state_.unsaved);
+    const state::Settings settings = state_.settings;
     state_ = state::GameState{};
-    state_.settings = kept;
+    state_.unsaved = std::move(unsaved);
+    state_.settings = settings;
     keeper_.restarted(*world_);
   };
   world_->after_step = [this] { keeper_.after_frame(*world_); };
@@ -83,6 +93,18 @@ std::optional<std::string> Game::load() {
     world_->add_screen(std::move(def));
   }
   return std::nullopt;
+}
+
+const std::vector<facts::HelpPage>& Game::help_pages() const {
+  if (!help_) {
+    facts::TextWidth any_width;
+    if (engine::TextMetrics* metrics = options_.metrics)
+      any_width = [metrics, this](int font, std::string_view text) {
+        return metrics->text_width(fonts_[static_cast<std::size_t>(font)], text);
+      };
+    help_ = facts::help_pages(facts_, any_width);
+  }
+  return *help_;
 }
 
 void Game::launch() {

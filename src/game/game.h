@@ -10,6 +10,7 @@
 #include "engine/random.h"
 #include "engine/services.h"
 #include "engine/sprites.h"
+#include "facts/help.h"
 #include "engine/text_metrics.h"
 #include "engine/world.h"
 #include "facts/facts.h"
@@ -44,6 +45,9 @@ class Game {
   const std::vector<engine::FontSpec>& fonts() const { return fonts_; }
   const std::string& assets_dir() const { return options_.assets_dir; }
   const std::vector<facts::Fact>& facts() const { return facts_; }
+  // Laid out the first time they are asked for: the help panel's text
+  // takes longer to measure than all the rest of loading.
+  const std::vector<facts::HelpPage>& help_pages() const;
   // Writes the kept run now if the game stands where it can go on from
   // (the platforms call it as the page hides or the window closes).
   void keep_run() { keeper_.after_frame(*world_); }
@@ -60,6 +64,7 @@ class Game {
   std::vector<engine::FontSpec> fonts_;
   state::GameState state_;
   std::vector<facts::Fact> facts_;
+  mutable std::optional<std::vector<facts::HelpPage>> help_;
   progress::RunKeeper keeper_;
   std::unique_ptr<engine::World> world_;
 };

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <string_view>
+
 #include "engine/kind_registry.h"
 #include "engine/screen.h"
 
@@ -28,6 +31,9 @@ void script_check_achievements(engine::World& w);
 void script_write_achievement_file(engine::World& w);
 void script_achievement_load(engine::World& w);
 void script_achievement_save(engine::World& w);
+
+// What the player is told of a save file that is there but cannot be read.
+std::string kept_file_notice(std::string_view name, std::string_view why);
 
 void script_hs_update(engine::World& w);
 void script_achievement_level_clear(engine::World& w);

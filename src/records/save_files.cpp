@@ -35,17 +35,25 @@
 //     blanks) are the value, whatever follows them ("7x" is 7, "12.5" is
 //     12); a line that starts with no digit, or a number above 2147483647,
 //     leaves the field as it was (0, set by the menu before the load).
-//   - A file that exists but cannot be read is treated as missing for the
-//     read, and is never overwritten by a load.
+//   - Only a file that is not there is missing. A file that is there but
+//     cannot be read (no permission, a failing disk, not a regular file) is
+//     kept as it is for the whole session: the game plays on with defaults
+//     in memory, never writes it, and tells the player once which file and
+//     why (kept_file_notice).
 // A load writes nothing back: a malformed file stays as it is until the
 // next save of that file writes it whole, in good form.
 //
 // A write that fails (no directory, read-only or full disk) leaves the old
-// file in place and changes nothing in memory; the game runs on with what
-// it holds and tells the player nothing.
+// file in place. What it would have saved stays in memory for the session
+// (GameState::unsaved), and later loads take it instead of the older file;
+// the next save tries the file again. The window tells the player while
+// saves fail.
+//
+// Values are saved at most 2147483647, the most a load takes back.
 
 #include "records/save_files.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -220,32 +228,84 @@ std::optional<int> read_high_level_file(std::string_view bytes) {
 
 // ---- the routines ----
 
+namespace {
+
+// A value as the loader will take it back: 0 to 2147483647.
+double saturate(double v) {
+  if (!(v > 0)) return 0;
+  return std::min(v, double(INT_MAX));
+}
+
+// The achievement values as if just loaded from a file holding them.
+void take_achievements(state::GameState& st, const std::vector<double>& values) {
+  ensure_staging(st);
+  for (std::size_t k = 1; k <= kSlots; ++k) {
+    const double v = k < values.size() ? values[k] : achievement_default(int(k));
+    st.acharray[1][k] = format_whole(v);
+    st.achievement[k] = v;
+  }
+  if (st.achievement[7] >= 10) st.achievement[7] = 11;
+  if (st.achievement[8] >= 25) st.achievement[8] = 26;
+  if (st.achievement[9] >= 50) st.achievement[9] = 51;
+}
+
+std::vector<double> default_achievements() {
+  std::vector<double> v(kSlots + 1, 0);
+  for (int k = 1; k <= kSlots; ++k) v[std::size_t(k)] = achievement_default(k);
+  return v;
+}
+
+}  // namespace
+
 void script_hs_load(engine::World& w) {
-  engine::Storage& s = storage(w);
-  if (!s.exists(kHighscoreFile)) return;
-  const std::optional<std::string> bytes = s.read(kHighscoreFile, kReadLimit);
-  if (!bytes) return;
-  const std::array<double, kPlaces> places = read_highscore_file(*bytes);
   state::GameState& st = state::of(w);
+  std::array<double, kPlaces> places{};
+  if (!st.unsaved.scores.empty()) {
+    for (std::size_t i = 0; i < kPlaces && i < st.unsaved.scores.size(); ++i)
+      places[i] = st.unsaved.scores[i];
+  } else {
+    engine::Storage& s = storage(w);
+    if (!s.exists(kHighscoreFile)) return;
+    const std::optional<std::string> bytes = s.read(kHighscoreFile, kReadLimit);
+    if (!bytes) return;
+    places = read_highscore_file(*bytes);
+  }
   if (st.scores.size() < kPlaces) st.scores.resize(kPlaces, 0);
   for (std::size_t i = 0; i < kPlaces; ++i) st.scores[i] = places[i];
 }
 
 void script_hs_save(engine::World& w) {
-  storage(w).write(kHighscoreFile, highscore_file(state::of(w).scores));
+  state::GameState& st = state::of(w);
+  for (double& v : st.scores) v = saturate(v);
+  if (storage(w).write(kHighscoreFile, highscore_file(st.scores))) {
+    st.unsaved.scores.clear();
+  } else {
+    st.unsaved.scores.assign(st.scores.begin(),
+                             st.scores.begin() + std::min<std::ptrdiff_t>(kPlaces, std::ssize(st.scores)));
+    st.unsaved.scores.resize(kPlaces, 0);
+  }
 }
 
 void script_high_level_save(engine::World& w) {
-  storage(w).write(kHighLevelFile, high_level_file(state::of(w).highestlevelplayed));
+  state::GameState& st = state::of(w);
+  st.highestlevelplayed = saturate(st.highestlevelplayed);
+  if (storage(w).write(kHighLevelFile, high_level_file(st.highestlevelplayed)))
+    st.unsaved.high_level.reset();
+  else
+    st.unsaved.high_level = st.highestlevelplayed;
 }
 
 void script_high_level_load(engine::World& w) {
+  state::GameState& st = state::of(w);
+  if (st.unsaved.high_level) {
+    st.highestlevelplayed = *st.unsaved.high_level;
+    return;
+  }
   engine::Storage& s = storage(w);
   if (!s.exists(kHighLevelFile)) return;
   const std::optional<std::string> bytes = s.read(kHighLevelFile, kReadLimit);
   if (!bytes) return;
-  if (const std::optional<int> level = read_high_level_file(*bytes))
-    state::of(w).highestlevelplayed = *level;
+  if (const std::optional<int> level = read_high_level_file(*bytes)) st.highestlevelplayed = *level;
 }
 
 void script_check_achievements(engine::World& w) {
@@ -257,15 +317,28 @@ void script_write_achievement_file(engine::World& w) {
 }
 
 void script_achievement_load(engine::World& w) {
+  state::GameState& st = state::of(w);
+  if (!st.unsaved.achievements.empty()) {
+    take_achievements(st, st.unsaved.achievements);
+    return;
+  }
   engine::Storage& s = storage(w);
+  // Nothing to read, and nothing loaded yet: the slots start as a fresh
+  // file would hold them (the streaks at 1).
+  auto nothing_read = [&] {
+    if (st.acharray.size() < 2) take_achievements(st, default_achievements());
+  };
   if (!s.exists(kAchievementFile)) {
     script_check_achievements(w);
+    if (!s.exists(kAchievementFile)) nothing_read();
     return;
   }
   const std::optional<std::string> bytes = s.read(kAchievementFile, kReadLimit);
-  if (!bytes) return;
+  if (!bytes) {
+    nothing_read();
+    return;
+  }
   AchievementRead r = read_achievement_file(*bytes);
-  state::GameState& st = state::of(w);
   ensure_staging(st);
   for (std::size_t k = 1; k <= kSlots; ++k) {
     st.acharray[1][k] = std::move(r.text[k]);
@@ -278,13 +351,31 @@ void script_achievement_load(engine::World& w) {
 
 void script_achievement_save(engine::World& w) {
   state::GameState& st = state::of(w);
-  std::array<double, kSlots + 1> values{};
-  for (int k = 1; k <= kSlots; ++k) values[static_cast<std::size_t>(k)] = st.slot(k);
-  // The staging area takes the new values only once they are on disk, so a
-  // failed save leaves memory as it was.
-  if (!storage(w).write(kAchievementFile, achievement_file(values))) return;
+  std::vector<double> values(kSlots + 1, 0);
+  std::array<double, kSlots + 1> file{};
+  for (int k = 1; k <= kSlots; ++k) {
+    double& slot = st.slot(k);
+    slot = saturate(slot);
+    values[static_cast<std::size_t>(k)] = file[static_cast<std::size_t>(k)] = slot;
+  }
+  // The staging area takes the new values once they are on disk; a save
+  // that failed keeps them in memory for the session instead.
+  if (!storage(w).write(kAchievementFile, achievement_file(file))) {
+    st.unsaved.achievements = std::move(values);
+    return;
+  }
+  st.unsaved.achievements.clear();
   ensure_staging(st);
-  for (std::size_t k = 1; k <= kSlots; ++k) st.acharray[1][k] = format_whole(values[k]);
+  for (std::size_t k = 1; k <= kSlots; ++k) st.acharray[1][k] = format_whole(file[k]);
+}
+
+std::string kept_file_notice(std::string_view name, std::string_view why) {
+  std::string out = "The save file ";
+  out += name;
+  out += " cannot be read (";
+  out += why;
+  out += "). It is left as it is, and your progress will not be saved to it.";
+  return out;
 }
 
 }  // namespace records

@@ -19,8 +19,11 @@ inline constexpr std::string_view kKeptRunFile = "keptrun.txt";
 // So do the player's settings (records/settings_file.cpp).
 inline constexpr std::string_view kSettingsFile = "settings.txt";
 inline constexpr std::string_view kHighscoreSection = "past_scores";
+// The records' three files.
+inline constexpr std::array<std::string_view, 3> kSaveFiles = {kHighscoreFile, kHighLevelFile,
+                                                               kAchievementFile};
 // Every file the game keeps in its save folder.
-inline constexpr std::array<std::string_view, 5> kSaveFiles = {
+inline constexpr std::array<std::string_view, 5> kFolderFiles = {
     kHighscoreFile, kHighLevelFile, kAchievementFile, kKeptRunFile, kSettingsFile};
 
 // No load reads more than this much of a file.

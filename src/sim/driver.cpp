@@ -40,14 +40,14 @@ bool parse_count(std::string_view s, long long& out, long long max) {
 }  // namespace
 
 Driver::Driver(Options options)
-    : options_(std::move(options)), storage_(options_.save_dir), metrics_(options_.assets_dir) {}
+    : options_(std::move(options)), files_(options_.save_dir), save_notice_(storage()), metrics_(options_.assets_dir) {}
 
 Driver::~Driver() = default;
 
 std::optional<std::string> Driver::start() {
-  storage_.ensure_directory();
+  if (!options_.storage) files_.ensure_directory();
   const engine::Services services =
-      engine::Services().use(audio_).use(storage_).use(messages_).use(banner_).use(power_);
+      engine::Services().use(audio_).use(storage()).use(messages_).use(banner_).use(power_).use(links_);
   game_ = std::make_unique<game::Game>(services,
                                        game::Game::Options{options_.assets_dir, options_.seed,
                                                            &metrics_});
@@ -56,6 +56,7 @@ std::optional<std::string> Driver::start() {
   focus_ = std::make_unique<flow::Focus>(game_->world());
   game_->world().after_draw = [this, banner_sprite](engine::DrawList& list) {
     banner_.draw(list, banner_sprite);
+    save_notice_.draw(list);
     focus_->draw(list);
   };
   game_->launch();

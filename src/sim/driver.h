@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
+#include "platform/common/save_notice.h"
 #include "platform/headless/recorders.h"
 #include "platform/sdl/ttf_metrics.h"
 
@@ -27,6 +28,9 @@ class Driver {
     std::string assets_dir;
     std::string save_dir;
     std::optional<std::uint64_t> seed;
+    // Where the saves go instead of save_dir's files (a fuzzer keeps them in
+    // memory); not owned.
+    engine::Storage* storage = nullptr;
   };
   explicit Driver(Options options);
   ~Driver();
@@ -44,7 +48,9 @@ class Driver {
   platform::RecordingAudio& audio() { return audio_; }
   platform::RecordingMessageBox& messages() { return messages_; }
   platform::HouseBanner& banner() { return banner_; }
-  platform::FileStorage& storage() { return storage_; }
+  platform::RecordingLinks& links() { return links_; }
+  engine::Storage& storage() { return options_.storage ? *options_.storage : files_; }
+  const platform::SaveNotice& save_notice() const { return save_notice_; }
   flow::Focus& focus() { return *focus_; }
 
  // The command handlers and what they are given (driver.cpp).
@@ -59,8 +65,10 @@ class Driver {
   platform::RecordingAudio audio_;
   platform::RecordingMessageBox messages_;
   platform::RecordingPower power_;
+  platform::RecordingLinks links_;
   platform::HouseBanner banner_;
-  platform::FileStorage storage_;
+  platform::FileStorage files_;
+  platform::SaveNotice save_notice_;
   platform::TtfMetrics metrics_;
   std::unique_ptr<game::Game> game_;
   std::unique_ptr<flow::Focus> focus_;

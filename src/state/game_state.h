@@ -48,6 +48,14 @@ struct GameState : engine::GameRecord {
   double achievement[22] = {};  // achievement[1] .. achievement[21]
   // Staging of the achievements file: row 1, columns 1 to 21.
   std::vector<std::vector<std::string>> acharray;
+  // What this session earned that its file does not hold, because the save
+  // failed or the file is kept unread: a load takes these instead of the
+  // older values on disk, and a full restart keeps them.
+  struct Unsaved {
+    std::optional<double> high_level;
+    std::vector<double> scores;        // places 0 to 9; empty: none held
+    std::vector<double> achievements;  // slots, index 1 to 21; empty: none held
+  } unsaved;
   // Fact screen
   double adpause = 0;
   double ad_x = 0, ad_y = 0;

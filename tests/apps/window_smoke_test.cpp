@@ -100,6 +100,7 @@ TEST(WindowSmoke, MenuIsDrawnUnderXvfb) {
   const std::string disp = "DISPLAY=:" + display;
   const pid_t game = spawn({TUVIS_BINARY_DIR "/tuvis"},
                            {disp, "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + home.path().string(),
+                            "XDG_CACHE_HOME=" + home.path().string() + "/cache",
                             "HOME=" + home.path().string()});
   Grab best;
   const std::string shot = home.file("screen.xwd");

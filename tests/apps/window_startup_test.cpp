@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,7 +39,8 @@ struct Outcome {
 
 // Starts `binary` with its data folder in `home`, waits until its standard
 // error holds `says` (or it ends), then closes it.
-Outcome start_window(const std::string& binary, const TempDir& home, const std::string& says) {
+Outcome start_window(const std::string& binary, const TempDir& home, const std::string& says,
+                     rlim_t address_space = RLIM_INFINITY) {
   const std::string err = home.file("err.txt");
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -49,7 +52,10 @@ Outcome start_window(const std::string& binary, const TempDir& home, const std::
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (home.path() / "cache").c_str(), 1);
     ::setenv("HOME", home.path().c_str(), 1);
+    const rlimit as{address_space, address_space};
+    if (address_space != RLIM_INFINITY) ::setrlimit(RLIMIT_AS, &as);
     ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -119,6 +125,100 @@ TEST(WindowStartup, AnUnusableSaveFolderIsToldAndTheGamePlaysOn) {
   const Outcome o = start_window(TUVIS_BINARY_DIR "/tuvis", home, "cannot use the save directory");
   EXPECT_TRUE(o.waited) << o.err;
   EXPECT_EQ(o.status, 0) << o.err;
+}
+
+// A copy of the game beside its assets, every file linked to the real one
+// but `broken` (a path under assets/), which holds `bytes`, or is missing
+// when `bytes` is null.
+std::string game_with(const TempDir& home, const std::string& broken, const char* bytes) {
+  const fs::path game = home.path() / "game";
+  const fs::path real = TUVIS_SOURCE_DIR "/assets";
+  fs::create_directories(game / "assets");
+  fs::copy_file(TUVIS_BINARY_DIR "/tuvis", game / "tuvis");
+  for (const auto& e : fs::recursive_directory_iterator(real)) {
+    const fs::path rel = fs::relative(e.path(), real);
+    if (e.is_directory()) {
+      fs::create_directories(game / "assets" / rel);
+    } else if (rel != broken) {
+      fs::create_symlink(e.path(), game / "assets" / rel);
+    }
+  }
+  if (bytes) std::ofstream(game / "assets" / broken, std::ios::binary) << bytes;
+  return (game / "tuvis").string();
+}
+
+// Every asset that can be missing, empty or bad: the game either tells it
+// in its panel and ends with status 1 once the player closes it, or (where
+// the game can do without: a sound, a picture) plays on. Never a signal.
+TEST(WindowStartup, EveryBrokenAssetIsToldNeverACrash) {
+  struct Case {
+    const char* path;
+    const char* bytes;  // null: missing
+    const char* says;   // on standard error; the start failures' also in the panel
+    int status;
+    bool waits = true;  // for the player: false where only the system's box can say it
+  };
+  const char* kStarts = "first frame at";
+  const Case cases[] = {
+      // No font to write a panel with: the system's box, which the offscreen
+      // driver has not, so the game ends at once.
+      {"fonts/Quicksand-Bold.ttf", nullptr, "fact font", 1, false},
+      {"fonts/Quicksand-Bold.ttf", "", "fact font", 1, false},
+      {"fonts/Quicksand-Bold.ttf", "not a font at all", "fact font", 1, false},
+      {"facts/facts.txt", nullptr, "facts.txt", 1},
+      {"facts/facts.txt", "", "facts.txt", 1},
+      {"facts/facts.txt", "\xff\xfe no facts here", "facts.txt", 1},
+      {"sprites/sprites.txt", "", "names no sprite", 1},
+      {"sprites/sprites.txt", "bg_menu one two\n", "sprites.txt", 1},
+      {"levels/level_40.txt", nullptr, "level_40.txt", 1},
+      {"levels/level_40.txt", "", "level_40.txt", 1},
+      {"levels/level_40.txt", "this is no level\n", "level_40.txt", 1},
+      {"sounds/x2.ogg", nullptr, kStarts, 0},
+      {"sounds/x2.ogg", "", kStarts, 0},
+      {"sounds/x2.ogg", "OggS but not really", kStarts, 0},
+      {"sprites/bg_menu/0.svg", nullptr, kStarts, 0},
+      {"sprites/bg_menu/0.svg", "", kStarts, 0},
+      {"sprites/bg_menu/0.svg", "<svg nope", kStarts, 0},
+      {"sprites/spr_panel/0.svg", "", "facts.txt", 1},  // a failure told on a plain card
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + (c.bytes ? " bad" : " missing"));
+    TempDir home;
+    std::string binary = game_with(home, c.path, c.bytes);
+    if (std::string(c.path) == "sprites/spr_panel/0.svg") {
+      // With the panel's own picture gone too, the facts are what fail.
+      fs::remove(home.path() / "game/assets/facts/facts.txt");
+    }
+    ::setenv("TUVIS_REPORT_FIRST_FRAME", "1", 1);
+    // SDL_image keeps 16 bytes of a picture it could not read: its own, and
+    // no fault of the game's under the leak checker.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const bool had_asan = asan != nullptr;
+    const std::string asan_was = asan ? asan : "";
+    if (std::string(c.path).ends_with(".svg"))
+      ::setenv("ASAN_OPTIONS", (asan_was + ":detect_leaks=0").c_str(), 1);
+    const Outcome o = start_window(binary, home, c.says);
+    ::unsetenv("TUVIS_REPORT_FIRST_FRAME");
+    if (had_asan) ::setenv("ASAN_OPTIONS", asan_was.c_str(), 1);
+    else ::unsetenv("ASAN_OPTIONS");
+    EXPECT_EQ(o.waited, c.waits) << o.err;
+    EXPECT_EQ(o.status, c.status) << o.err;
+    if (c.status == 1) {
+      EXPECT_NE(o.err.find("the game cannot start"), std::string::npos) << o.err;
+    }
+  }
+}
+
+// Too little memory for the libraries that draw and play, which fail on
+// allocations they do not check: said at start, never a crash later.
+TEST(WindowStartup, TooLittleMemoryIsToldAtStart) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs far more address space than the game";
+#endif
+  TempDir home;
+  const Outcome o = start_window(TUVIS_BINARY_DIR "/tuvis", home, "ulimit -v", rlim_t(48) << 20);
+  EXPECT_TRUE(o.waited) << o.err;
+  EXPECT_EQ(o.status, 1) << o.err;
 }
 
 // The game beside a copy of its assets whose level 12 is broken.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,44 @@ TEST_F(Fixture, BoardTestsUseHalfOpenAreas) {
   EXPECT_EQ(world->count(cell), 2);
   EXPECT_TRUE(cells[0]->alive());
   EXPECT_FALSE(cells[1]->alive());
+}
+
+// The board's index grows with the board and keeps far-off blocks apart:
+// blocks placed before it grew over them, far beyond any board, moved, or
+// marked by a removal in progress are all found where they are, and only
+// there.
+TEST_F(Fixture, BoardTestsFollowBlocksAcrossAGrowingBoardAndFarOff) {
+  add({});
+  world->launch();
+  const engine::KindId tree = kinds.id("tree"), cell = kinds.id("cell");
+  Entity* far_right = world->create("cell", 6e7, 120);
+  Entity* far_left = world->create("cell", -3e9, -3e9);  // beyond the index's clamp
+  // Row by row upwards, so that the index grows many times underneath.
+  constexpr int kSide = 40;
+  for (int r = 0; r < kSide; ++r)
+    for (int c = 0; c < kSide; ++c) world->create("tree", 60.0 * c, -60.0 * r);
+  // A cell apart from the square, so that the chain leaves it be.
+  const double nx = 60.0 * (kSide + 1);
+  Entity* near = world->create("cell", nx, 0);
+  EXPECT_TRUE(world->kind_test(*near, -120, 0, tree));
+  EXPECT_TRUE(world->kind_test(*near, 6e7 - nx, 120, cell));
+  EXPECT_TRUE(world->kind_test(*near, -3e9 - nx, -3e9, cell));
+  EXPECT_FALSE(world->kind_test(*near, 6e7, 120, cell));
+  world->move_to(*far_right, nx, 60);
+  EXPECT_FALSE(world->kind_test(*near, 6e7 - nx, 120, cell));
+  EXPECT_TRUE(world->kind_test(*near, 0, 60, cell));
+  // One chain takes the whole square: each tree is removed once, and the
+  // others stay.
+  world->remove(*world->first(tree));
+  EXPECT_EQ(world->count(tree), 0);
+  EXPECT_EQ(std::count_if(g_log.begin(), g_log.end(),
+                          [](const std::string& l) { return l.find(":tree:") != std::string::npos; }),
+            kSide * kSide);
+  EXPECT_TRUE(near->alive() && far_right->alive() && far_left->alive());
+  EXPECT_FALSE(world->kind_test(*near, -120, 0, tree));
+  world->point_remove(-3e9 + 10, -3e9 + 10);
+  EXPECT_FALSE(far_left->alive());
+  EXPECT_EQ(world->count(cell), 2);
 }
 
 TEST_F(Fixture, ChangeOfKindKeepsPlaceAndRunsNoHandler) {

@@ -51,7 +51,9 @@ TEST(FactScreen, DrawsFourWhiteCopiesThenMagentaAndNothingForBlankLines) {
   s.st().factline4 = "";
   s.st().factline5 = " ";
   s.run("frames 1");
-  const auto drawn = texts(s.world());
+  std::vector<engine::DrawCmd> drawn;  // the fact's own lines, not its source or a button
+  for (const auto& c : texts(s.world()))
+    if (c.font == shared::font_x_size18) drawn.push_back(c);
   const char* lines[] = {"FACT:", "Men can get breast", "cancer too."};
   struct Copy {
     double x, dy;

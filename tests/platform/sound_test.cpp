@@ -5,10 +5,19 @@
 
 #include <SDL.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
+
+#include "support/sim.h"
 
 #include "platform/sdl/ogg_sound.h"
 #include "platform/sdl/sdl_audio.h"
@@ -175,6 +184,86 @@ TEST(SdlAudio, OpensTheDeviceOnlyWhileSomeoneCanHearAndKeepsTheMusicMeantToPlay)
         << "a loop that cannot be decoded does not count as playing";
   }
   SDL_Quit();
+}
+
+// The Ogg pages' checksum: CRC-32, polynomial 0x04C11DB7, MSB first.
+std::uint32_t ogg_crc(const std::string& page) {
+  std::uint32_t crc = 0;
+  for (const unsigned char byte : page) {
+    crc ^= std::uint32_t(byte) << 24;
+    for (int i = 0; i < 8; ++i) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+// x2.ogg with its last page claiming `granule` frames, checksum mended, so
+// that nothing but the length it promises is wrong.
+std::string lying_music(const testing_support::TempDir& dir, std::uint64_t granule) {
+  std::ifstream in(TUVIS_SOURCE_DIR "/assets/sounds/x2.ogg", std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  std::string bytes = all.str();
+  const std::size_t last = bytes.rfind("OggS");
+  for (int i = 0; i < 8; ++i) bytes[last + 6 + std::size_t(i)] = char(granule >> (8 * i));
+  for (int i = 0; i < 4; ++i) bytes[last + 22 + std::size_t(i)] = 0;
+  const std::uint32_t crc = ogg_crc(bytes.substr(last));
+  for (int i = 0; i < 4; ++i) bytes[last + 22 + std::size_t(i)] = char(crc >> (8 * i));
+  const std::string path = dir.file("x2.ogg");
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+// A file that lies about its length costs no more than its bytes can hold:
+// it decodes to the sound it has, the loop whole, or to nothing.
+TEST(OggSound, AFileThatLiesAboutItsLengthIsHeldToItsBytes) {
+  testing_support::TempDir dir;
+  for (const std::uint64_t granule : {std::uint64_t(1) << 28, std::uint64_t(1) << 40}) {
+    SCOPED_TRACE(granule);
+    const std::string path = lying_music(dir, granule);
+    for (const bool loop : {true, false}) {
+      const auto pcm = platform::decode_ogg(path, loop);
+      if (!pcm) continue;
+      // Its real 48 s, and the few frames past them that the true header
+      // would have trimmed.
+      EXPECT_LE(pcm->frames(), 48u * platform::kMixRate + 4096);
+      EXPECT_GE(pcm->frames(), 48u * platform::kMixRate);
+    }
+  }
+}
+
+// No thread to be had for the sound: the game is silent, and plays on.
+TEST(SdlAudio, NoThreadMeansSilenceNotAStop) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_Init(0) != 0) ::_exit(1);
+    // Root is held to no process limit: the child gives that up first.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    const rlimit none{0, 0};
+    if (::setrlimit(RLIMIT_NPROC, &none) != 0) ::_exit(3);
+    // The limit holds: no thread can start.
+    try {
+      std::thread([] {}).join();
+      ::_exit(4);
+    } catch (const std::system_error&) {
+    }
+    {
+      platform::SdlAudio audio(TUVIS_SOURCE_DIR "/assets");
+      audio.play("x2", true, 10);
+      audio.start();
+      audio.play("sound_applause", false, 0);
+      audio.set_muted(true);
+      audio.set_muted(false);
+      if (audio.device_open()) ::_exit(5);
+    }
+    SDL_Quit();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

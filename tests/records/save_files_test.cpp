@@ -320,30 +320,96 @@ TEST(SaveFiles, MalformedFileRewrittenAtNextSave) {
             "[past_scores]\n0=0\n1=40\n2=0\n3=0\n4=0\n5=0\n6=0\n7=0\n8=0\n9=0\n");
 }
 
-TEST(SaveFiles, FailedWritesChangeNothing) {
+// A save that fails leaves the file as it was and keeps what it would
+// have saved in memory: the reloads the game makes (the achievements after
+// each save, the highest level at every menu) take the session's values,
+// not the older file's; the next save that works writes them.
+TEST(SaveFiles, FailedSavesKeepTheSession) {
   MiniWorld m;
   m.storage.files["qpnachv.zrt"] = kDefaultFile;
+  m.storage.files["hilvl.xyz"] = "4";
   records::script_achievement_load(m.world);
-  const auto staged = m.st.acharray;
   m.storage.fail_writes = true;
   for (int k = 1; k <= 21; ++k) m.st.slot(k) = 9;
   records::script_achievement_save(m.world);
   records::script_achievement_load(m.world);
-  EXPECT_EQ(m.st.acharray, staged);
-  EXPECT_EQ(m.st.achievement[1], 0);
-  EXPECT_EQ(m.st.level10ach, 9);
+  EXPECT_EQ(m.st.achievement[1], 9);
+  EXPECT_EQ(m.st.acharray.at(1).at(1), "9");
   EXPECT_EQ(m.storage.files["qpnachv.zrt"], kDefaultFile);
 
-  // A file that exists but cannot be read is neither read nor replaced.
-  m.storage.fail_writes = false;
-  m.storage.unreadable = true;
-  m.st.achievement[1] = 4;
-  m.st.highestlevelplayed = 3;
-  records::script_achievement_load(m.world);
+  m.st.highestlevelplayed = 57;
+  records::script_high_level_save(m.world);
+  m.st.highestlevelplayed = 0;  // as the menu does before its load
   records::script_high_level_load(m.world);
-  EXPECT_EQ(m.st.achievement[1], 4);
-  EXPECT_EQ(m.st.highestlevelplayed, 3);
-  EXPECT_EQ(m.storage.files["qpnachv.zrt"], kDefaultFile);
+  EXPECT_EQ(m.st.highestlevelplayed, 57);
+  EXPECT_EQ(m.storage.files["hilvl.xyz"], "4");
+
+  m.st.scores.assign(11, 0);
+  m.st.scores[0] = 700;
+  records::script_hs_save(m.world);
+  m.st.scores.assign(11, 0);  // as the high-score table does at start
+  records::script_hs_load(m.world);
+  EXPECT_EQ(m.st.scores[0], 700);
+
+  // The folder mends: the next saves write the session's values, and
+  // loads read the files again.
+  m.storage.fail_writes = false;
+  records::script_achievement_save(m.world);
+  records::script_high_level_save(m.world);
+  EXPECT_EQ(m.storage.files["qpnachv.zrt"].substr(0, 4), "9\n9\n");
+  EXPECT_EQ(m.storage.files["hilvl.xyz"], "57");
+  m.storage.files["hilvl.xyz"] = "58";
+  records::script_high_level_load(m.world);
+  EXPECT_EQ(m.st.highestlevelplayed, 58);
+}
+
+// With no file and a folder that takes none, the slots start as a fresh
+// file holds them (the streaks at 1), and later loads keep the session.
+TEST(SaveFiles, UnwritableFolderStartsFromDefaults) {
+  MiniWorld m;
+  m.storage.fail_writes = true;
+  records::script_achievement_load(m.world);
+  EXPECT_EQ(loaded(m), defaults_but({}));
+  ASSERT_GE(m.st.acharray.size(), 2u);
+  m.st.achievement[7] = 4;
+  records::script_achievement_load(m.world);
+  EXPECT_EQ(m.st.achievement[7], 4);
+
+  // A file there that cannot be read: defaults in memory, the file kept.
+  MiniWorld u;
+  u.storage.files["qpnachv.zrt"] = "5\n5\n5\n";
+  u.storage.unreadable = true;
+  records::script_achievement_load(u.world);
+  EXPECT_EQ(loaded(u), defaults_but({}));
+  for (int k = 1; k <= 21; ++k) u.st.slot(k) = 3;
+  records::script_achievement_save(u.world);
+  EXPECT_EQ(u.storage.files["qpnachv.zrt"], "5\n5\n5\n");
+  EXPECT_EQ(u.storage.writes, 0);
+  EXPECT_FALSE(u.storage.write_failing());  // told as a kept file, not as a failing save
+}
+
+// A counter past the largest value a load takes back is saved as that
+// value, so that it reloads as itself and not as a bad line.
+TEST(SaveFiles, CountersSaturate) {
+  MiniWorld m;
+  m.st.matched50000ach = 2147483648.0;
+  m.st.scores.assign(11, 0);
+  m.st.scores[0] = 1e300;
+  m.st.highestlevelplayed = 5e9;
+  records::script_achievement_save(m.world);
+  records::script_hs_save(m.world);
+  records::script_high_level_save(m.world);
+  EXPECT_EQ(m.st.matched50000ach, 2147483647.0);
+
+  MiniWorld r;
+  r.storage.files = m.storage.files;
+  records::script_achievement_load(r.world);
+  r.st.scores.assign(11, 0);
+  records::script_hs_load(r.world);
+  records::script_high_level_load(r.world);
+  EXPECT_EQ(r.st.achievement[14], 2147483647.0);
+  EXPECT_EQ(r.st.scores[0], 2147483647.0);
+  EXPECT_EQ(r.st.highestlevelplayed, 2147483647.0);
 }
 
 // A save file of gigabytes (sparse, so it costs no disk): only its first

@@ -18,31 +18,43 @@ namespace testing_support {
 
 class MemoryStorage : public engine::Storage {
  public:
-  bool exists(std::string_view name) override { return files.count(std::string(name)) > 0; }
-  std::optional<std::string> read(std::string_view name, std::size_t max_bytes) override {
-    ++reads;
-    const auto it = files.find(std::string(name));
-    if (it == files.end() || unreadable) return std::nullopt;
-    return it->second.substr(0, max_bytes);
-  }
-  bool write(std::string_view name, std::string_view bytes) override {
-    ++writes;
-    if (fail_writes) return false;
-    files[std::string(name)] = std::string(bytes);
-    return true;
-  }
-  bool remove(std::string_view name) override {
-    if (fail_writes) return false;
-    files.erase(std::string(name));
-    return true;
-  }
   std::string directory() const override { return "memory"; }
 
   std::map<std::string, std::string> files;
   bool fail_writes = false;
-  bool unreadable = false;
+  bool unreadable = false;  // every file that is there cannot be read
   int reads = 0;
   int writes = 0;
+
+ protected:
+  Look look(std::string_view name, std::size_t max_bytes, bool want_bytes) override {
+    Look l;
+    const auto it = files.find(std::string(name));
+    if (it == files.end()) return l;
+    if (want_bytes) ++reads;
+    if (unreadable) {
+      l.found = Found::unreadable;
+      l.why = "Input/output error";
+      return l;
+    }
+    l.found = Found::file;
+    if (want_bytes) l.bytes = it->second.substr(0, max_bytes);
+    return l;
+  }
+  bool put(std::string_view name, std::string_view bytes, std::string& why) override {
+    ++writes;
+    if (fail_writes) {
+      why = "No space left on device";
+      return false;
+    }
+    files[std::string(name)] = std::string(bytes);
+    return true;
+  }
+  bool unlink(std::string_view name) override {
+    if (fail_writes) return false;
+    files.erase(std::string(name));
+    return true;
+  }
 };
 
 struct MiniWorld {

@@ -12,10 +12,12 @@ SCHEMES = {
     "coral": ("#FFB49E", "#F26B7E", "#B8344E", "#9A2842"),
     "plum": ("#D8C2D4", "#9C7A98", "#634A60", "#553E52"),
     "grey": ("#E6DDE3", "#B9AEB6", "#8C8089", "#6F646C"),
+    # deep enough that a white label drawn over it reads at 4.5:1
+    "deep": ("#8E3A88", "#6A2468", "#4A1749", "#3E1440"),
 }
 
 
-def pill(doc, w, h, scheme, progress=None):
+def pill(doc, w, h, scheme, progress=None, gloss=True):
     """The button body inside a w x h sprite; returns the face box (x, y, w, h)."""
     top, bot, edge, _ = SCHEMES[scheme]
     x, y, bw, bh = 3, 2, w - 6, h - 8
@@ -30,8 +32,13 @@ def pill(doc, w, h, scheme, progress=None):
         pt, pb = SCHEMES["pink"][0], SCHEMES["pink"][1]
         g = doc.lin(x, 0, x + bw, 0, [(0, pb), (progress, pt), (progress, "#D9CED5"), (1, "#C9BEC5")])
     doc.rect(x, y, bw, bh, r, fill=g, stroke=edge, sw=1.2)
-    gl = doc.lin(0, y + 1, 0, y + bh * 0.55, [(0, "#FFFFFF", 0.7), (1, "#FFFFFF", 0.05)])
-    doc.rect(x + r * 0.45, y + 2.5, bw - r * 0.9, bh * 0.44, bh * 0.22, fill=gl)
+    if gloss:
+        gl = doc.lin(0, y + 1, 0, y + bh * 0.55, [(0, "#FFFFFF", 0.7), (1, "#FFFFFF", 0.05)])
+        doc.rect(x + r * 0.45, y + 2.5, bw - r * 0.9, bh * 0.44, bh * 0.22, fill=gl)
+    else:
+        # a faint sheen only: the label is drawn over it and must read
+        gl = doc.lin(0, y + 1, 0, y + bh * 0.5, [(0, "#FFFFFF", 0.16), (1, "#FFFFFF", 0.0)])
+        doc.rect(x + r * 0.45, y + 2.5, bw - r * 0.9, bh * 0.44, bh * 0.22, fill=gl)
     return x, y, bw, bh
 
 
@@ -61,6 +68,14 @@ def text_button(w, h, text, scheme="pink", size=None, icon=None, progress=None, 
         cx = ix + isz / 2 + gap + tw / 2
         draw_icon(doc, icon, ix, y + bh / 2, isz, scheme)
     put_label(doc, text, size, cx, face, scheme, fill)
+    return doc.text()
+
+
+def blank_button(w, h, scheme):
+    """A pill without a word: the game draws its label as text, in the
+    player's language."""
+    doc = Doc(w, h)
+    pill(doc, w, h, scheme, gloss=False)
     return doc.text()
 
 
@@ -211,6 +226,8 @@ MAKERS = {
     "spr_btn_plus": lambda i, n, w, h: round_button(w, h, "pink", plus_minus(True)),
     "spr_btn_minus": lambda i, n, w, h: round_button(w, h, "pink", plus_minus(False)),
     "spr_btn_lvlplay": lambda i, n, w, h: text_button(w, h, "Play", "pink", icon="play"),
+    "spr_btn_help": lambda i, n, w, h: blank_button(w, h, "deep"),
+    "spr_btn_panel": lambda i, n, w, h: blank_button(w, h, "deep"),
     "spr_btn_resume": lambda i, n, w, h: resume_button(w, h),
     "spr_btn_step": lambda i, n, w, h: round_button(w, h, "pink", plus_minus(i == 1)),
     "spr_btn_toggle": lambda i, n, w, h: text_button(w, h, "On" if i else "Off", "pink" if i else "grey", size=24),

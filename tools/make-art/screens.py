@@ -192,6 +192,17 @@ def panel():
     return doc.text()
 
 
+def help_panel():
+    """The fact screen's sources and help: the message panel's veil, card
+    and ribbon, tall enough for its text; the words are the game's."""
+    doc = Doc(440, 800)
+    veiled_card(doc, 20, 40, 400, 702)
+    doc.path("M70 %dH370" % 660, stroke="#FF8FC0", sw=1.5, sop=0.35, extra=' stroke-linecap="round"')
+    doc.path(heart_path(220, 660, 5), fill="#FF8FC0", op=0.7)
+    ribbon(doc, 220, 32, 22, 0)
+    return doc.text()
+
+
 # ------------------------------------------------------------------ title pictures
 
 def header(i, n):
@@ -492,6 +503,7 @@ MAKERS = {
     "bg_achievements": lambda i, n, w, h: bg_achievements(),
     "spr_dialog": lambda i, n, w, h: dialog(),
     "spr_panel": lambda i, n, w, h: panel(),
+    "spr_helppanel": lambda i, n, w, h: help_panel(),
     "spr_header": lambda i, n, w, h: header(i, n),
     "spr_tagline": lambda i, n, w, h: tagline(i, n),
     "spr_tagline2": lambda i, n, w, h: tagline2(i, n),

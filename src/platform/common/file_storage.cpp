@@ -157,43 +157,94 @@ std::string FileStorage::path(std::string_view name) const {
   return dir_ + "/" + std::string(name);
 }
 
-bool FileStorage::exists(std::string_view name) {
-  const std::string p = path(name);
-  struct stat st {};
-  return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+bool FileStorage::can_write(std::string* why) const {
+  if (dir_.empty()) {
+    fail(why, "no save folder");
+    return false;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string probe = dir_ + "/.tuvis-probe" + std::string(kTempInfix) + temp_tail();
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      fail(why, describe(errno));
+      return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+  }
+  fail(why, describe(EEXIST));
+  return false;
 }
 
-std::optional<std::string> FileStorage::read(std::string_view name, std::size_t max_bytes) {
+// What is at the name. Only "no such file" is missing: a file that is there
+// and cannot be read, or anything that is not a file, is unreadable.
+engine::Storage::Look FileStorage::look(std::string_view name, std::size_t max_bytes,
+                                        bool want_bytes) {
+  Look l;
   const std::string p = path(name);
-  if (p.empty() || !exists(name)) return std::nullopt;
+  if (p.empty()) return l;
+  auto unreadable = [&l](std::string why) {
+    l.found = Found::unreadable;
+    l.why = std::move(why);
+    l.bytes.clear();
+    return l;
+  };
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0) {
+    if (errno == ENOENT) return l;
+    if (errno == ENOTDIR) return l;  // no save folder at all: nothing there to keep
+    return unreadable(describe(errno));
+  }
+  if (!S_ISREG(st.st_mode)) return unreadable("not a regular file");
+  if (!want_bytes) {
+    // Readable by this player? Tried now, so that the file is known kept
+    // before anything decides to write a fresh one.
+    if (::access(p.c_str(), R_OK) != 0) return unreadable(describe(errno));
+    l.found = Found::file;
+    return l;
+  }
   // Non-blocking, and checked again once open: something swapped in for
   // the file between the test and the open must not hold the game.
   const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
+  if (fd < 0) {
+    if (errno == ENOENT) return l;
+    if (errno == EMFILE || errno == ENFILE) return unreadable("too many files open");
+    return unreadable(describe(errno));
+  }
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return std::nullopt;
+    return unreadable("not a regular file");
   }
-  std::string out;
   char buf[4096];
-  while (out.size() < max_bytes) {
-    const std::size_t want = std::min(sizeof buf, max_bytes - out.size());
+  while (l.bytes.size() < max_bytes) {
+    const std::size_t want = std::min(sizeof buf, max_bytes - l.bytes.size());
     const ssize_t n = ::read(fd, buf, want);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      return unreadable(describe(err));
+    }
+    if (n == 0) break;
+    l.bytes.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  return out;
+  l.found = Found::file;
+  return l;
 }
 
-bool FileStorage::write(std::string_view name, std::string_view bytes) {
+bool FileStorage::put(std::string_view name, std::string_view bytes, std::string& why) {
   const std::string p = path(name);
-  return !p.empty() && replace_file(p, bytes);
+  if (p.empty()) {
+    why = "no save folder";
+    return false;
+  }
+  return replace_file(p, bytes, &why);
 }
 
-bool FileStorage::remove(std::string_view name) {
+bool FileStorage::unlink(std::string_view name) {
   const std::string p = path(name);
   if (p.empty()) return false;
   struct stat st {};

@@ -35,13 +35,17 @@ class FileStorage : public engine::Storage {
   explicit FileStorage(std::string directory);
   // Creates the directory (and its parents) if missing; false on failure.
   bool ensure_directory();
-  bool exists(std::string_view name) override;
-  std::optional<std::string> read(std::string_view name, std::size_t max_bytes) override;
-  bool write(std::string_view name, std::string_view bytes) override;
-  // Unlinks the file (a regular file or a link, never a folder) and flushes
-  // the folder, so that a removed save stays removed after a crash.
-  bool remove(std::string_view name) override;
+  // Whether a new file can be made in the directory (a probe file is made
+  // and removed); on failure, why.
+  bool can_write(std::string* why = nullptr) const;
   std::string directory() const override { return dir_; }
+
+ protected:
+  Look look(std::string_view name, std::size_t max_bytes, bool want_bytes) override;
+  bool put(std::string_view name, std::string_view bytes, std::string& why) override;
+  // Unlinks the file (a regular file or a link, never a folder) and flushes
+  // the folder, so that a removed file stays removed after a crash.
+  bool unlink(std::string_view name) override;
 
  private:
   std::string path(std::string_view name) const;

@@ -20,4 +20,11 @@ std::string find_assets_dir() {
   return {};
 }
 
+SaveDir choose_save_dir(const char* xdg_data_home, const char* home) {
+  const auto absolute = [](const char* p) { return p && p[0] == '/'; };
+  if (absolute(xdg_data_home)) return {std::string(xdg_data_home) + "/tuvis", {}};
+  if (absolute(home)) return {std::string(home) + "/.local/share/tuvis", {}};
+  return {{}, "neither XDG_DATA_HOME nor HOME names a folder for them"};
+}
+
 }  // namespace platform

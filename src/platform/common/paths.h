@@ -8,4 +8,14 @@ namespace platform {
 // directory. Empty when none is found.
 std::string find_assets_dir();
 
+// The per-user save folder: $XDG_DATA_HOME/tuvis, else
+// $HOME/.local/share/tuvis. A relative XDG_DATA_HOME (or HOME) is ignored,
+// so that the saves never follow the working directory. With neither, no
+// folder, and `why` says so for the player.
+struct SaveDir {
+  std::string dir;  // empty when there is none
+  std::string why;  // why there is none
+};
+SaveDir choose_save_dir(const char* xdg_data_home, const char* home);
+
 }  // namespace platform

@@ -50,4 +50,16 @@ class RecordingPower : public engine::Power {
   int calls_ = 0;
 };
 
+// Pages asked for, not opened: the driver has no browser.
+class RecordingLinks : public engine::Links {
+ public:
+  void open(std::string_view address) override {
+    if (engine::web_address(address)) opened_.emplace_back(address);
+  }
+  const std::vector<std::string>& opened() const { return opened_; }
+
+ private:
+  std::vector<std::string> opened_;
+};
+
 }  // namespace platform

@@ -2,6 +2,9 @@
 
 #include "platform/sdl/ogg_sound.h"
 
+#include <cstdio>
+#include <exception>
+
 namespace platform {
 
 namespace {
@@ -28,14 +31,27 @@ std::string SdlAudio::path_of(std::string_view name) const {
 }
 
 void SdlAudio::start() {
-  if (worker_.joinable()) return;
+  if (worker_.joinable() || no_thread_) return;
   // On the game's thread: SDL's subsystems start there.
   audio_ok_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   {
     std::lock_guard lk(m_);
     started_ = true;
   }
-  worker_ = std::thread([this] { work(); });
+  // No thread to be had (a process limit, no memory left): the game plays
+  // on, silent.
+#if defined(__cpp_exceptions)
+  try {
+#endif
+    worker_ = std::thread([this] { work(); });
+#if defined(__cpp_exceptions)
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tuvis: no sound: %s\n", e.what());
+    std::lock_guard lk(m_);
+    started_ = false;
+    no_thread_ = true;
+  }
+#endif
 }
 
 void SdlAudio::work() {

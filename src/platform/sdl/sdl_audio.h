@@ -51,6 +51,7 @@ class SdlAudio : public engine::Audio {
   std::mutex m_;
   std::condition_variable wake_;
   bool started_ = false, muted_ = false, away_ = false, quit_ = false;
+  bool no_thread_ = false;  // the worker could not start: silent for good
   std::string music_name_;  // the loop the game asked for
   bool music_failed_ = false;
   std::map<std::string, std::shared_ptr<const Pcm>, std::less<>> sounds_;

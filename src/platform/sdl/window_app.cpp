@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <time.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -22,6 +23,8 @@
 #include "game/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
+#include "platform/common/save_notice.h"
+#include "platform/sdl/art_cache.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/panel.h"
@@ -52,6 +55,17 @@ class ScreenSaverPower : public engine::Power {
   void disable_power_save() override { SDL_DisableScreenSaver(); }
 };
 
+// A page opens in the desktop's browser. SDL hands the address to the
+// system's opener, so only an address web_address() accepts goes there.
+class BrowserLinks : public engine::Links {
+ public:
+  void open(std::string_view address) override {
+    if (!engine::web_address(address)) return;
+    const std::string a(address);
+    if (SDL_OpenURL(a.c_str()) != 0) std::fprintf(stderr, "tuvis: cannot open %s: %s\n", a.c_str(), SDL_GetError());
+  }
+};
+
 class Window;
 
 // The game's own modal panel over the frozen frame; its loop holds the
@@ -76,6 +90,10 @@ class Window {
   engine::DrawList shown;
   GameKeys* keys = nullptr;
   flow::Focus* focus = nullptr;
+  // The game's newest frame: a panel that opens before any frame was shown
+  // (a save file found unreadable at start) goes over it.
+  const engine::DrawList* latest = nullptr;
+  CachedRasteriser* art_cache = nullptr;
   bool quit = false;
 
   void update_view() {
@@ -113,7 +131,7 @@ void PanelMessageBox::show(std::string_view text) {
   MessagePanel panel = MessagePanel::layout(text);
   const engine::Rect& ok = panel.ok;
   // A keyboard player sees the ring on OK, not under the veil.
-  engine::DrawList frame = w.shown;
+  engine::DrawList frame = w.shown.cmds.empty() && w.latest ? *w.latest : w.shown;
   panel.ring = w.focus && w.focus->remove_ring(frame);
   bool redraw = true;
   for (;;) {
@@ -263,15 +281,21 @@ void close_display(const Display& d) {
 // copy of the game on the same folder says so and leaves the first one's
 // files alone.
 struct Saves {
-  explicit Saves(const std::string& save_dir) : storage(save_dir) {
-    if (save_dir.empty() || !storage.ensure_directory()) {
-      std::fprintf(stderr, "tuvis: cannot use the save directory '%s'; nothing will be kept\n",
-                   save_dir.c_str());
-      warning = "Your progress cannot be kept: the save folder " + save_dir +
-                " cannot be used. You can still play.";
-    } else {
-      folder.emplace(save_dir, records::kSaveFiles);
+  Saves(const std::string& save_dir, const std::string& no_save_dir) : storage(save_dir) {
+    std::string why;
+    if (save_dir.empty()) {
+      why = no_save_dir.empty() ? "there is no folder for it" : no_save_dir;
+    } else if (!storage.ensure_directory()) {
+      why = "the save folder " + save_dir + " cannot be made";
+    } else if (!storage.can_write(&why)) {
+      why = "the save folder " + save_dir + " cannot be written (" + why + ")";
     }
+    if (!why.empty()) {
+      std::fprintf(stderr, "tuvis: cannot use the save directory: %s; nothing will be kept\n",
+                   why.c_str());
+      warning = "Your progress cannot be kept: " + why + ". You can still play.";
+    }
+    if (!save_dir.empty()) folder.emplace(save_dir, records::kFolderFiles);
   }
   FileStorage storage;
   std::optional<SaveFolder> folder;
@@ -283,6 +307,19 @@ struct Saves {
 // panel tells it; standard error gets it too.
 std::optional<std::string> startup_failure(game::Game& game, const Saves& saves,
                                            const std::string& assets_dir) {
+  // Below this much address space (ulimit -v) the libraries that draw and
+  // play fail on allocations they do not check, some time after the first
+  // frame: said now, while the panel can still be drawn.
+  constexpr rlim_t kLeastAddressSpace = rlim_t(128) << 20;
+  rlimit as{};
+  if (::getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY &&
+      as.rlim_cur < kLeastAddressSpace) {
+    const std::string text = "The game needs " + std::to_string(kLeastAddressSpace >> 20) +
+                             " MB of memory to play, and may use only " +
+                             std::to_string(as.rlim_cur >> 20) + " MB here (ulimit -v).";
+    std::fprintf(stderr, "tuvis: the game cannot start: %s\n", text.c_str());
+    return text;
+  }
   // Loading writes nothing.
   if (auto err = game.load()) {
     std::fprintf(stderr, "tuvis: the game cannot start: %s\n", err->c_str());
@@ -424,10 +461,12 @@ class Session {
         return;
       }
     }
-    // What the first frame does not need starts after it.
+    // What the first frame does not need starts after it; what it needed
+    // is kept for the next start, and nothing after it.
     if (!audio_started_) {
       audio_.start();
       audio_started_ = true;
+      if (window_.art_cache) window_.art_cache->keep_new(false);
     }
   }
 
@@ -446,34 +485,79 @@ class Session {
   bool report_first_frame_ = std::getenv("TUVIS_REPORT_FIRST_FRAME") != nullptr;
 };
 
+// Whether a picture's first frame is there to be drawn.
+bool has_picture(const engine::SpriteBook& book, const std::string& assets_dir, const char* name) {
+  if (book.id(name) < 0) return false;
+  std::error_code ec;
+  const std::string file = assets_dir + "/sprites/" + name + "/0.svg";
+  return std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) > 0;
+}
+
+// The "cannot start" panel. It needs nothing of the game's world, which a
+// failed load may not have made: the menu's picture under it when there is
+// one, the panel's own picture or, when even that is missing, a plain card.
+// Without the game's font there is no panel to write in, and the system's
+// box says it. The exit status: 1.
+int tell_cannot_start(const Display& d, Window& window, PanelMessageBox& box,
+                      const game::Game& game, Rasteriser& rasteriser,
+                      const std::string& assets_dir, const std::string& text) {
+  const std::vector<engine::FontSpec>& fonts = game.fonts();
+  TTF_Font* probe =
+      fonts.empty() ? nullptr : TTF_OpenFont((assets_dir + "/" + fonts[0].file).c_str(), 18);
+  if (!probe) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Save the Tuvis", text.c_str(),
+                                 d.window) != 0)
+      std::fprintf(stderr, "tuvis: no box to show it in: %s\n", SDL_GetError());
+    return 1;
+  }
+  TTF_CloseFont(probe);
+  const engine::SpriteBook& book = game.sprites();
+  const bool pictures = has_picture(book, assets_dir, "spr_panel") &&
+                        has_picture(book, assets_dir, "spr_btn_ok");
+  static const engine::SpriteBook no_pictures;
+  window.painter = std::make_unique<Painter>(d.renderer, pictures ? book : no_pictures, fonts,
+                                             assets_dir, rasteriser);
+  window.update_view();
+  engine::DrawList under;
+  if (const int bg = book.id("bg_menu"); pictures && bg >= 0) {
+    const engine::Sprite& s = book.at(bg);
+    engine::DrawCmd c;
+    c.sprite = bg;
+    c.x = -s.origin_x;
+    c.y = -s.origin_y;
+    c.w = s.width;
+    c.h = s.height;
+    under.cmds.push_back(c);
+  }
+  window.shown = under;
+  box.show(text);
+  window.painter.reset();
+  return 1;
+}
+
 // Builds the game on the window's services and plays it until the player
 // quits; the exit status.
 int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys& keys) {
   SdlAudio audio(assets_dir);
   HouseBanner banner;
   ScreenSaverPower power;
+  BrowserLinks links;
   Window window(d.window, d.renderer);
   window.keys = &keys;
   PanelMessageBox box(window);
   TtfMetrics metrics(assets_dir);
   game::Game game(
-      engine::Services().use(audio).use(saves.storage).use(box).use(banner).use(power),
+      engine::Services().use(audio).use(saves.storage).use(box).use(banner).use(power).use(links),
       {assets_dir, std::nullopt, &metrics});
   // The panel needs the game's pictures, so it comes after loading.
   const std::optional<std::string> fatal = startup_failure(game, saves, assets_dir);
-  ImageRasteriser rasteriser;
+  ImageRasteriser drawn;
+  if (fatal) return tell_cannot_start(d, window, box, game, drawn, assets_dir, *fatal);
+  CachedRasteriser rasteriser(drawn, CachedRasteriser::default_folder());
+  window.art_cache = &rasteriser;
   window.painter =
       std::make_unique<Painter>(d.renderer, game.sprites(), game.fonts(), assets_dir, rasteriser);
   window.update_view();
-  if (fatal) {
-    // The menu's picture under the veil, so the panel looks like the game's
-    // own and not a window that failed to draw.
-    if (const int bg = game.sprites().id("bg_menu"); bg >= 0)
-      game.world().draw_sprite(bg, 0, 0, 0, window.shown);
-    box.show(*fatal);
-    window.painter.reset();
-    return 1;
-  }
   SDL_RendererInfo info{};
   window.keeps_pixels =
       SDL_GetRendererInfo(d.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -481,11 +565,15 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
   const int banner_sprite = game.sprites().id("spr_banner");
   flow::Focus focus(game.world());
   window.focus = &focus;
+  window.latest = &game.world().last_draw();
+  SaveNotice save_notice(saves.storage);
   game.world().after_draw = [&](engine::DrawList& list) {
     banner.draw(list, banner_sprite);
+    save_notice.draw(list);
     focus.draw(list);
   };
   if (!saves.warning.empty()) {
+    save_notice.told_at_start();
     window.present({}, true);
     box.show(saves.warning);
   }
@@ -505,7 +593,8 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
 
 }  // namespace
 
-int run_window(const std::string& assets_dir, const std::string& save_dir) {
+int run_window(const std::string& assets_dir, const std::string& save_dir,
+               const std::string& no_save_dir) {
 #ifdef __GLIBC__
   // Rasterised pictures come and go in blocks of up to a few MiB. Kept out
   // of the heap, each one dropped goes back to the system at once instead
@@ -518,7 +607,7 @@ int run_window(const std::string& assets_dir, const std::string& save_dir) {
   {
     // Controllers open once SDL runs, and close before it stops.
     GameKeys keys;
-    Saves saves(save_dir);
+    Saves saves(save_dir, no_save_dir);
     status = play(*display, assets_dir, saves, keys);
   }
   close_display(*display);

@@ -42,6 +42,17 @@ class WakeLockPower : public engine::Power {
   }
 };
 
+// A page opens in a new tab. The tap that asks for it was handled a moment
+// ago, so the browser still counts it as the player's own.
+class TabLinks : public engine::Links {
+ public:
+  void open(std::string_view address) override {
+    if (!engine::web_address(address)) return;
+    const std::string a(address);
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, a.c_str());
+  }
+};
+
 // The music arrives after the first frame (it is most of the download), so
 // a track asked for before then starts when its file is in place.
 class LateMusicAudio : public engine::Audio {
@@ -92,6 +103,7 @@ struct App {
   platform::WebStorage storage;
   platform::HouseBanner banner;
   WakeLockPower power;
+  TabLinks links;
   QueuedMessageBox box;
   std::unique_ptr<game::Game> game;
   std::unique_ptr<flow::Focus> focus;
@@ -353,7 +365,7 @@ int main() {
   the_app = app;
   app->game = std::make_unique<game::Game>(
       engine::Services().use(app->audio).use(app->storage).use(app->box).use(app->banner).use(
-          app->power),
+          app->power).use(app->links),
       game::Game::Options{kAssetsDir, std::nullopt, &app->metrics});
   if (auto err = app->game->load()) return start_failed(*err);
   app->painter = std::make_unique<platform::Painter>(

@@ -5,15 +5,15 @@
 
 namespace platform {
 
-bool WebStorage::write(std::string_view name, std::string_view bytes) {
-  const bool ok = FileStorage::write(name, bytes);
+bool WebStorage::put(std::string_view name, std::string_view bytes, std::string& why) {
+  const bool ok = FileStorage::put(name, bytes, why);
   // Flushed on its own: a save must not wait for the next frame.
   if (ok) EM_ASM({ Module.tuvisFlushSaves(); });
   return ok;
 }
 
-bool WebStorage::remove(std::string_view name) {
-  const bool ok = FileStorage::remove(name);
+bool WebStorage::unlink(std::string_view name) {
+  const bool ok = FileStorage::unlink(name);
   if (ok) EM_ASM({ Module.tuvisFlushSaves(); });
   return ok;
 }

@@ -9,8 +9,10 @@ namespace platform {
 class WebStorage : public FileStorage {
  public:
   explicit WebStorage(std::string directory) : FileStorage(std::move(directory)) {}
-  bool write(std::string_view name, std::string_view bytes) override;
-  bool remove(std::string_view name) override;
+
+ protected:
+  bool put(std::string_view name, std::string_view bytes, std::string& why) override;
+  bool unlink(std::string_view name) override;
 };
 
 }  // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+#include "engine/draw.h"
+#include "engine/services.h"
+
+namespace platform {
+
+// A short notice over the top of the screen while the game's saves fail (a
+// full disk, a file-size limit, a folder turned read-only): play goes on,
+// every save tries the file again, and the notice goes once one works.
+class SaveNotice {
+ public:
+  explicit SaveNotice(const engine::Storage& storage) : storage_(storage) {}
+  // The player was told at start that nothing can be kept: no notice until
+  // a save has worked.
+  void told_at_start() { quiet_ = true; }
+  // Adds the notice to a frame while saves fail.
+  void draw(engine::DrawList& out);
+  bool shown() const { return shown_; }
+
+  static constexpr const char* kHeading = "Your progress can't be saved right now";
+
+ private:
+  const engine::Storage& storage_;
+  bool quiet_ = false;
+  bool shown_ = false;
+  bool logged_ = false;
+};
+
+}  // namespace platform
