@@ -118,6 +118,7 @@ describe('the web game on a phone', () => {
     await page.goto(server.url);
     await waitForGame(d);
     await waitForScreen(d, 'room_menu');
+    await waitFrames(d, 20);
     await tap(d, EXIT);
     // The page stays, silent, with the game stopped.
     await page.waitForFunction(() => window.tuvis.quit === true && window.Module.SDL2.audioContext.state === 'suspended');
@@ -164,6 +165,7 @@ describe('the web game on a phone', () => {
     await page.reload();
     await waitForGame(d);
     await waitForScreen(d, 'room_menu');
+    await waitFrames(d, 20);
     await tap(d, PLAY);
     await waitForScreen(d, 'room_fact');
     await waitFrames(d, FACT_UNLOCK_FRAMES + 5);
