@@ -52,3 +52,10 @@ web:
 
 web-check:
 	@WERROR=$(WEB_WERROR) JOBS=$(JOBS) tools/ci/web-check
+
+# Lighthouse's mobile audit of the site, served gzipped and plain: the four
+# scores of each (RUNS=n: the median Performance of n). Best on a quiet machine.
+web-lighthouse: web
+	@cd tests/web && { [ -d node_modules ] || npm ci --no-audit --no-fund >/dev/null; }
+	@cd tools/web/lighthouse && { [ -d node_modules ] || npm ci --no-audit --no-fund >/dev/null; } && \
+	  node run.mjs $(CURDIR)/build/web/site --runs $(or $(RUNS),1)

@@ -3,7 +3,7 @@
 # SDL2 and its libraries come from tools/web/build-deps.
 
 # The libraries are built static only; give them their usual names.
-foreach(lib SDL2_ttf SDL2_mixer)
+foreach(lib SDL2_ttf)
   if(NOT TARGET ${lib}::${lib} AND TARGET ${lib}::${lib}-static)
     add_library(${lib}::${lib} ALIAS ${lib}::${lib}-static)
   endif()

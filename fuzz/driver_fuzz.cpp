@@ -1,16 +1,22 @@
 // Any bytes as a driver script: each line goes to a fresh in-process
 // driver, which never crashes and answers every line with whole JSON lines.
-// To keep inputs quick, `frames N` is clipped to 100 and an input runs at
-// most 2,000 frames; screenshots go to one scratch file.
+// To keep inputs quick, the assets are read once for the whole run, the
+// saves are kept in memory (each input starts from none), `frames N` is
+// clipped to 100, an input runs at most 2,000 frames, and a screenshot is
+// painted but not written as a PNG unless TUVIS_FUZZ_PNG is set (then to
+// one scratch file).
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/common/paths.h"
+#include "platform/headless/memory_storage.h"
+#include "platform/sdl/screenshot.h"
 #include "sim/driver.h"
 #include "fuzz_check.h"
 
@@ -25,6 +31,11 @@ using fuzz::check;
 struct Setup {
   std::string assets;
   std::filesystem::path save_dir;
+  game::Game::LoadCache cache;
+  const bool png = std::getenv("TUVIS_FUZZ_PNG") != nullptr;
+  // Made once the first game has filled the cache: its pictures are then
+  // rasterised once for the whole run.
+  std::unique_ptr<platform::ScreenshotRenderer> shots;
   Setup() {
     if (const char* a = std::getenv("TUVIS_ASSETS")) assets = a;
     if (assets.empty()) assets = platform::find_assets_dir();
@@ -68,13 +79,19 @@ long frames_of(std::string_view cmd, const std::vector<std::string_view>& w) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Setup setup;
-  // Every input starts from an empty save folder.
-  std::error_code ec;
-  for (const auto& f : std::filesystem::directory_iterator(setup.save_dir, ec))
-    std::filesystem::remove_all(f.path(), ec);
-
-  sim::Driver driver({setup.assets, setup.save_dir.string(), 1});
+  // Every input starts from no saves.
+  platform::MemoryStorage saves;
+  sim::Driver::Options options{setup.assets, setup.save_dir.string(), 1};
+  options.storage = &saves;
+  options.cache = &setup.cache;
+  options.write_screenshots = setup.png;
+  options.screenshots = setup.shots.get();
+  sim::Driver driver(options);
   check(!driver.start());
+  if (!setup.shots) {
+    setup.shots = std::make_unique<platform::ScreenshotRenderer>(
+        *setup.cache.sprites, driver.game().fonts(), setup.assets);
+  }
 
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   long frames = 0;

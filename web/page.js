@@ -119,7 +119,7 @@
     return fetchPack('music.pack', false).then(function (buf) {
       unpack(buf);
       tuvis.musicLoaded = true;
-      Module['_tuvis_music_arrived']();
+      Module.tuvisSoundArrived();
     }).catch(function (err) { console.error('tuvis: no music:', err); });
   }
 

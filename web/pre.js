@@ -209,6 +209,7 @@ Module.tuvisPresented = function (frame, screen) {
   if (tuvis.firstFrameMs === null) {
     tuvis.firstFrameMs = performance.now();
     if (tuvis.onFirstFrame) tuvis.onFirstFrame();
+    setTimeout(tuvisSoundPreload);
   }
 };
 
@@ -222,7 +223,164 @@ Module.tuvisFailed = function (message) {
   if (tuvis.onFailed) tuvis.onFailed(message);
 };
 
-function tuvisAudio() { return Module['SDL2'] && Module['SDL2'].audioContext; }
+// ---- Sound. The browser decodes each file once; an AudioWorklet mixes
+// them on the audio thread, as the desktop game's mixer does: the looped
+// sound is the music, at 3/4 volume under the single plays, which play
+// from their start on up to 8 voices (the oldest gives way); muted, it
+// stays silent and the music waits where it was. The page's thread only
+// says what to play, so a long task never makes the sound stutter.
+function tuvisMixer() {
+  var VOICES = 8, MUSIC = 0.75;
+  registerProcessor('tuvis-mixer', class extends AudioWorkletProcessor {
+    constructor() {
+      super();
+      this.sounds = {};
+      this.music = null;
+      this.at = 0;
+      this.voices = [];
+      this.muted = false;
+      this.port.onmessage = (e) => this.told(e.data);
+    }
+    told(m) {
+      if (m.t === 'sound') this.sounds[m.name] = m.channels;
+      if (m.t === 'music') {
+        var loop = this.sounds[m.name] || null;
+        if (loop !== this.music) { this.music = loop; this.at = 0; }
+      }
+      if (m.t === 'play' && this.sounds[m.name] && !this.muted) {
+        if (this.voices.length >= VOICES) this.voices.shift();
+        this.voices.push({pcm: this.sounds[m.name], at: 0});
+      }
+      if (m.t === 'mute') {
+        this.muted = m.on;
+        if (m.on) this.voices.length = 0;
+      }
+    }
+    process(inputs, outputs) {
+      var out = outputs[0], n = out[0].length;
+      if (this.muted) return true;
+      for (var c = 0; c < out.length; ++c) {
+        var o = out[c];
+        o.fill(0);
+        if (this.music) {
+          var m = this.music[Math.min(c, this.music.length - 1)], len = m.length, at = this.at;
+          for (var i = 0; i < n; ++i, ++at) {
+            if (at >= len) at = 0;
+            o[i] = m[at] * MUSIC;
+          }
+        }
+        for (var v = 0; v < this.voices.length; ++v) {
+          var voice = this.voices[v], s = voice.pcm[Math.min(c, voice.pcm.length - 1)];
+          var k = Math.min(n, s.length - voice.at);
+          for (var j = 0; j < k; ++j) o[j] += s[voice.at + j];
+        }
+        for (var x = 0; x < n; ++x) o[x] = Math.max(-1, Math.min(1, o[x]));
+      }
+      if (this.music) this.at = (this.at + n) % this.music[0].length;
+      this.voices = this.voices.filter(function (voice) { return (voice.at += n) < voice.pcm[0].length; });
+      return true;
+    }
+  });
+}
+tuvis.mixerSource = '(' + tuvisMixer.toString() + ')();';
+
+var tuvisSound = {ctx: null, node: null, ready: null, muted: false, music: null, decoded: {}, ends: {}};
+tuvis.sound = tuvisSound;  // for the tests
+function tuvisAudio() { return tuvisSound.ctx; }
+
+// The context and its mixer, once; null where the browser has no Web Audio.
+function tuvisSoundStart() {
+  if (tuvisSound.ready) return tuvisSound.ready;
+  var Ctx = typeof AudioContext !== 'undefined' ? AudioContext : typeof webkitAudioContext !== 'undefined' ? webkitAudioContext : null;
+  if (!Ctx) return (tuvisSound.ready = Promise.resolve(null));
+  var ctx = tuvisSound.ctx = new Ctx({latencyHint: 'interactive'});
+  if (!ctx.audioWorklet) {
+    // No worklet (a page not served over https): no sound rather than
+    // sound mixed on the page's thread.
+    console.warn('tuvis: this browser plays no sound here (no AudioWorklet)');
+    return (tuvisSound.ready = Promise.resolve(null));
+  }
+  var url = URL.createObjectURL(new Blob([tuvis.mixerSource], {type: 'text/javascript'}));
+  tuvisSound.ready = ctx.audioWorklet.addModule(url).then(function () {
+    URL.revokeObjectURL(url);
+    var node = new AudioWorkletNode(ctx, 'tuvis-mixer', {numberOfInputs: 0, outputChannelCount: [2]});
+    node.connect(ctx.destination);
+    tuvisSound.node = node;
+    if (tuvisSound.muted) node.port.postMessage({t: 'mute', on: true});
+    return node;
+  }).catch(function (err) {
+    console.error('tuvis: no sound:', err);
+    return null;
+  });
+  return tuvisSound.ready;
+}
+
+// A sound decoded and handed to the mixer (a promise of its length in
+// seconds, or null when it cannot be had: not there yet, or unreadable).
+function tuvisSoundLoad(name) {
+  if (tuvisSound.decoded[name]) return tuvisSound.decoded[name];
+  var path = '/assets/sounds/' + name + '.ogg';
+  if (!FS.analyzePath(path).exists) return Promise.resolve(null);
+  var bytes = FS.readFile(path);
+  var got = tuvisSound.decoded[name] = tuvisSoundStart().then(function (node) {
+    if (!node) return null;
+    var copy = bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+    return new Promise(function (done, fail) { tuvisSound.ctx.decodeAudioData(copy, done, fail); }).then(function (buf) {
+      var channels = [];
+      for (var c = 0; c < buf.numberOfChannels; ++c) channels.push(buf.getChannelData(c).slice());
+      node.port.postMessage({t: 'sound', name: name, channels: channels}, channels.map(function (a) { return a.buffer; }));
+      return buf.duration;
+    });
+  }).catch(function (err) {
+    console.error('tuvis: cannot play ' + name + ':', err);
+    return null;
+  });
+  return got;
+}
+
+// After the first frame: the sound starts, and the sounds already here
+// (the single plays; the music comes later) are decoded before they are
+// first played.
+function tuvisSoundPreload() {
+  tuvisSoundStart();
+  try {
+    FS.readdir('/assets/sounds').forEach(function (f) {
+      if (/\.ogg$/.test(f)) tuvisSoundLoad(f.slice(0, -4));
+    });
+  } catch (e) {}
+}
+
+Module.tuvisSoundPlay = function (name, loop) {
+  if (loop) {
+    if (tuvisSound.music === name) return;
+    tuvisSound.music = name;
+    return tuvisSoundLoad(name).then(function (length) {
+      if (length !== null && tuvisSound.music === name) tuvisSound.node.port.postMessage({t: 'music', name: name});
+      else if (length === null && tuvisSound.decoded[name]) delete tuvisSound.decoded[name];  // tried again when the music comes
+    });
+  }
+  if (tuvisSound.muted) return;  // nobody would hear it
+  tuvisSoundLoad(name).then(function (length) {
+    if (length === null || tuvisSound.muted) return;
+    tuvisSound.node.port.postMessage({t: 'play', name: name});
+    tuvisSound.ends[name] = performance.now() + length * 1000;
+  });
+};
+Module.tuvisSoundPlaying = function (name) {
+  return name === tuvisSound.music || (tuvisSound.ends[name] || 0) > performance.now();
+};
+Module.tuvisSoundMute = function (on) {
+  tuvisSound.muted = on;
+  if (on) tuvisSound.ends = {};
+  if (tuvisSound.node) tuvisSound.node.port.postMessage({t: 'mute', on: on});
+};
+// The music's pack is in place: the track asked for starts.
+Module.tuvisSoundArrived = function () {
+  var name = tuvisSound.music;
+  if (name === null) return;
+  tuvisSound.music = null;
+  Module.tuvisSoundPlay(name, true);
+};
 
 Module.tuvisQuit = function () {
   tuvis.quit = true;
@@ -241,13 +399,62 @@ if (typeof document !== 'undefined') {
   addEventListener('pagehide', tuvisKeepRun);
 }
 
+// The game's loop. Each turn says how long the game can wait for the next
+// one: while something moves that is the next animation frame; on a screen
+// at rest, a timer for a batch of frames, so a still game costs next to
+// nothing. The player's input wakes it at once.
+var tuvisLoop = {timer: 0, frame: 0, running: false};
+function tuvisTurn() {
+  tuvisLoop.timer = 0;
+  tuvisLoop.frame = 0;
+  if (!tuvisLoop.running) return;
+  var wait = Module['_tuvis_tick']();
+  if (wait < 0) {
+    tuvisLoop.running = false;
+    return;
+  }
+  tuvisSchedule(wait);
+}
+function tuvisSchedule(wait) {
+  if (!tuvisLoop.running || tuvisLoop.timer || tuvisLoop.frame) return;
+  // A timer for the wait, then the animation frame to draw in.
+  if (wait > 20) {
+    tuvisLoop.timer = setTimeout(function () {
+      tuvisLoop.timer = 0;
+      tuvisSchedule(0);
+    }, wait - 10);
+  } else {
+    tuvisLoop.frame = requestAnimationFrame(tuvisTurn);
+  }
+}
+function tuvisNudge() {
+  if (!tuvisLoop.timer) return;
+  clearTimeout(tuvisLoop.timer);
+  tuvisLoop.timer = 0;
+  tuvisSchedule(0);
+}
+Module.tuvisStartLoop = function () {
+  tuvisLoop.running = true;
+  tuvisSchedule(0);
+};
+tuvis.resting = function () { return tuvisLoop.running && !!tuvisLoop.timer; };
+if (typeof window !== 'undefined') {
+  ['pointerdown', 'pointerup', 'pointercancel', 'touchstart', 'touchend', 'touchcancel', 'keydown', 'keyup',
+    'resize', 'gamepadconnected'].forEach(function (type) {
+    window.addEventListener(type, tuvisNudge, {capture: true, passive: true});
+  });
+}
+
 // Stops the frames and the sound (hidden page, or the game moved to another
 // tab); tuvisWake undoes it. The sound comes back only if it was playing.
 Module.tuvisSleep = function () {
   tuvisKeepRun();
   if (tuvis.sleeping || !tuvis.ready) return;
   tuvis.sleeping = true;
-  Module['_tuvis_pause']();
+  tuvisLoop.running = false;
+  clearTimeout(tuvisLoop.timer);
+  cancelAnimationFrame(tuvisLoop.frame);
+  tuvisLoop.timer = tuvisLoop.frame = 0;
   var ctx = tuvisAudio();
   tuvis.soundWasOn = !!ctx && ctx.state === 'running';
   if (ctx) ctx.suspend();
@@ -256,6 +463,7 @@ Module.tuvisWake = function () {
   if (!tuvis.sleeping || tuvis.quit || !tuvis.holdsGame) return;
   tuvis.sleeping = false;
   Module['_tuvis_resume']();
+  Module.tuvisStartLoop();
   var ctx = tuvisAudio();
   if (ctx && tuvis.soundWasOn) ctx.resume();
 };
@@ -270,6 +478,15 @@ if (typeof document !== 'undefined') {
   ['touchend', 'pointerup', 'mouseup', 'keydown'].forEach(function (type) {
     document.addEventListener(type, tuvisUnlockSound, true);
   });
+}
+
+// A touch the browser takes back (a system gesture, an alert) ends in a
+// touchcancel, which SDL reports as a finger lifted: the game hears of it
+// first, in the capture phase, so it is no tap.
+if (typeof document !== 'undefined') {
+  document.addEventListener('touchcancel', function () {
+    if (tuvis.ready) Module['_tuvis_touch_cancelled']();
+  }, true);
 }
 
 // The screen stays on while a run is played; the lock lapses when the page

@@ -1,5 +1,7 @@
 #include "board/blocks.h"
 
+#include <cmath>
+
 #include "board/board.h"
 #include "engine/world.h"
 #include "state/game_state.h"
@@ -29,8 +31,23 @@ void fall(World& w, Entity& e) {
   if (w.free_test(e, 0, 20)) w.move_by(e, 0, 30);
 }
 
+// A tile a spawner made carries the spawner's mark from its first frame:
+// its kind was drawn at random and may differ on the next try.
+class MarkedTile : public Entity {
+ public:
+  bool from_spawner = false;
+
+ protected:
+  // The mark over the tile's picture, drawn where the picture is.
+  void draw_mark(World& w, engine::DrawList& out, double px) const {
+    if (!from_spawner) return;
+    if (const int mark = w.sprites().id("spr_random"); mark >= 0)
+      w.draw_sprite(mark, 0, px, y(), out);
+  }
+};
+
 template <int Index>
-class Tile : public Entity {
+class Tile : public MarkedTile {
  public:
   void on_tap(World& w) override {
     state::GameState& st = state::of(w);
@@ -42,6 +59,8 @@ class Tile : public Entity {
         if (st.b > 0) {
           st.destroyredbush = 1;
           st.redbushalreadychecked = 1;
+        } else {
+          shaken_at_ = w.frames_run();
         }
         set_controller_timer(w, ControllerTimer::latch, 3);
       }
@@ -63,6 +82,26 @@ class Tile : public Entity {
   }
 
   void on_end_update(World& w) override { fall(w, *this); }
+
+  // A tile tapped alone shakes its head: a few pixels either way, dying
+  // out over a third of a second. Only the picture moves; the tile stays
+  // in its cell.
+  void on_draw(World& w, engine::DrawList& out) override {
+    constexpr double kFrames = 10, kAmplitude = 5;
+    const double t = static_cast<double>(w.frames_run() - shaken_at_);
+    if (shaken_at_ == kNever || t >= kFrames) {
+      w.draw_self(*this, out);
+      draw_mark(w, out, x());
+      return;
+    }
+    const double dx = kAmplitude * (1 - t / kFrames) * std::sin(t * 3.14159265358979 / 2.5);
+    w.draw_sprite(sprite, static_cast<int>(std::floor(frame)), x() + std::round(dx), y(), out);
+    draw_mark(w, out, x() + std::round(dx));
+  }
+
+ private:
+  static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+  std::uint64_t shaken_at_ = kNever;  // the frame of the lone tap
 };
 
 class Bomb : public Entity {
@@ -115,13 +154,18 @@ class SpawnerBase : public Entity {
   int drawn = -1;
 };
 
+// Its mark goes with the tile it makes, not on its own cell: a spawner left
+// behind draws nothing.
 template <int Choices>
 class Spawner : public SpawnerBase {
  public:
   void on_created(World& w) override {
     drawn = w.random().play().uniform(0, Choices - 1);
-    w.create(kTileKinds[drawn], x(), y());
+    // Every tile kind is a MarkedTile.
+    if (Entity* t = w.create(kTileKinds[drawn], x(), y()))
+      static_cast<MarkedTile*>(t)->from_spawner = true;
   }
+  void on_draw(World&, engine::DrawList&) override {}
 };
 
 bool is_spawner(const World& w, const Entity& e) {

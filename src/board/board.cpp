@@ -23,6 +23,7 @@ std::optional<std::string> level_screen(int level, const std::string& assets_dir
   out.name = shared::level_screen_name(level);
   out.background = "bg_level";
   out.placements.clear();
+  out.caption = layout.hint;
   out.placements.push_back({"board_floor", kLeft, kTop + kRows * kCell});
   out.placements.push_back({"board_wall", kLeft - kCell, -2000});
   out.placements.push_back({"board_wall", kLeft + kColumns * kCell, -2000});

@@ -28,6 +28,10 @@ enum class ControllerTimer : int {
 // Sets one on the level's controller; nothing on a screen without one.
 void set_controller_timer(engine::World& w, ControllerTimer timer, int frames);
 
+// Whether the level's board has been stuck for a second: tiles left and no
+// tap that removes or moves anything. False on a screen without a board.
+bool stuck_shown(engine::World& w);
+
 void register_kinds(engine::KindRegistry& kinds);
 // Builds level N's screen from assets/levels/level_<N>.txt; on failure a
 // message naming the file, line and column.

@@ -1,5 +1,6 @@
 #include "board/blocks.h"
 #include "board/board.h"
+#include "board/moves.h"
 #include "engine/world.h"
 #include "shared/screens.h"
 #include "state/game_state.h"
@@ -24,6 +25,28 @@ class GameComputer : public engine::Entity {
     st.restarttutorialcheck = 0;
   }
 
+  // The stuck-board watch: a second after the board last lost or pushed a
+  // block, a board at rest with tiles and no move left is stuck. Nothing in
+  // the record changes; the restart button reads it to say what can be done.
+  void on_update(World& w) override {
+    const Signature now = signature(w);
+    if (now != seen_) {
+      seen_ = now;
+      watch_ = kStuckDelay;
+      judged_ = false;
+      stuck_ = false;
+    } else if (watch_ > 0) {
+      --watch_;
+    }
+    // A still board keeps its verdict until a block goes or moves.
+    if (watch_ == 0 && !judged_ && at_rest(w)) {
+      judged_ = true;
+      stuck_ = tiles_left(w) > 0 && !any_move(w);
+    }
+  }
+
+  bool stuck() const { return stuck_; }
+
   void on_timer(World& w, int k) override {
     state::GameState& st = state::of(w);
     switch (static_cast<ControllerTimer>(k)) {
@@ -42,6 +65,15 @@ class GameComputer : public engine::Entity {
     if (level > 0)
       w.draw_text(out, "Level " + std::to_string(level) + ": Save all the tuvi's!", 220, 5,
                   shared::font_x_size14, engine::Colour::rgb(0xFF00FF));
+    // The level's heads-up about a new block, in the board's empty top row:
+    // only drawn, the board plays on.
+    if (const int s = w.current_screen(); s >= 0) {
+      const std::string& hint = w.screen(s).caption;
+      if (!hint.empty()) {
+        w.draw_text(out, hint, 221, 79, shared::font_x_size14, engine::Colour::rgb(0xFFFFFF));
+        w.draw_text(out, hint, 220, 78, shared::font_x_size14, engine::Colour::rgb(0x7A1456));
+      }
+    }
     const std::string score =
         "Tuvi's Saved: " + std::to_string(static_cast<long long>(state::of(w).currentscore));
     w.draw_text(out, score, 121, 769, shared::font_x_size14, engine::Colour::rgb(0xFFFFFF));
@@ -49,6 +81,26 @@ class GameComputer : public engine::Entity {
   }
 
  private:
+  static constexpr int kStuckDelay = 30;  // one second
+  // What a tap or a push changes: how many blocks there are, and how many
+  // of them can still be pushed. Falls change neither.
+  struct Signature {
+    int blocks = -1, movables = -1;
+    bool operator==(const Signature&) const = default;
+  };
+  static Signature signature(const World& w) {
+    Signature s{tiles_left(w), 0};
+    for (const char* k : {"bomb", "wild", "brick"}) s.blocks += w.count(w.kinds().id(k));
+    for (const char* k : {"moveleft", "moveright", "movedown"}) s.movables += w.count(w.kinds().id(k));
+    s.blocks += s.movables;
+    return s;
+  }
+
+  Signature seen_;
+  int watch_ = kStuckDelay;
+  bool judged_ = false;
+  bool stuck_ = false;
+
   // Only tiles count. At none left, the other blocks go with their bursts,
   // the continue button comes and the restart button goes.
   static void clear_check(World& w) {
@@ -68,6 +120,12 @@ class GameComputer : public engine::Entity {
 void set_controller_timer(World& w, ControllerTimer timer, int frames) {
   if (engine::Entity* c = w.first(w.kinds().id("game_computer")))
     w.set_timer(*c, static_cast<int>(timer), frames);
+}
+
+bool stuck_shown(World& w) {
+  // Every entity of the kind is made by its class.
+  const auto* c = static_cast<const GameComputer*>(w.first(w.kinds().id("game_computer")));
+  return c && c->stuck();
 }
 
 void register_controller_kind(engine::KindRegistry& kinds) {

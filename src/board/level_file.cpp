@@ -116,6 +116,9 @@ class Parser {
       } else if (head.text == "place") {
         if (auto e = read_place(words, line_no)) return *e;
         ++i;
+      } else if (head.text == "hint") {
+        if (auto e = read_hint(words, line_no)) return *e;
+        ++i;
       } else {
         return fail(line_no, head.column, "unknown statement " + quote(head.text));
       }
@@ -187,6 +190,25 @@ class Parser {
     for (char c : after) row_like = row_like && is_cell_char(c);
     if (row_like) return fail(line_no, 1, "wrong row count: more than 11 rows");
     return fail(line_no, 1, "missing `end` after the board");
+  }
+
+  // The rest of the line, as written, once a file.
+  std::optional<LevelError> read_hint(const std::vector<Word>& words, int line_no) {
+    if (!layout_.hint.empty()) return fail(line_no, words[0].column, "second `hint` line");
+    if (words.size() < 2) return fail(line_no, 0, "`hint` needs a text");
+    constexpr std::size_t kMaxHint = 48;  // one line across the board
+    const std::string_view line = lines_[static_cast<std::size_t>(line_no - 1)];
+    const std::string_view text = line.substr(static_cast<std::size_t>(words[1].column - 1));
+    if (text.size() > kMaxHint)
+      return fail(line_no, words[1].column,
+                  "hint longer than " + std::to_string(kMaxHint) + " characters");
+    for (char c : text) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u < 0x20 || u == 0x7f)
+        return fail(line_no, 0, "control character " + show_char(c) + " in the hint");
+    }
+    layout_.hint = std::string(text);
+    return std::nullopt;
   }
 
   std::optional<LevelError> read_place(const std::vector<Word>& words, int line_no) {

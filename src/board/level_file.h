@@ -23,6 +23,7 @@ struct LevelLayout {
   int number = 0;
   std::array<std::string, 11> rows;  // 11 rows of 7 cell characters, top row first
   std::vector<Placement> places;     // extra entities, in file order
+  std::string hint;                  // a one-line heads-up drawn under the title; "" for none
 };
 
 struct LevelError {

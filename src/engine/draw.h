@@ -31,6 +31,11 @@ struct DrawList {
   bool operator==(const DrawList&) const = default;
 };
 
+// A filled box with rounded corners, traced in rows of two pixels, for
+// panels and glows drawn without a picture.
+void soft_box(DrawList& out, double x, double y, double w, double h, Colour c,
+              double radius = 10);
+
 }  // namespace engine
 
 namespace engine {

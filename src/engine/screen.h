@@ -18,6 +18,7 @@ struct ScreenDef {
   std::string background;  // sprite drawn under everything; "" for none
   std::vector<Placement> placements;
   std::function<void(World&)> start;
+  std::string caption;  // a line of the screen's own, for its entities to draw; "" for none
 };
 
 }  // namespace engine

@@ -398,6 +398,12 @@ void World::hits_at(double px, double py, std::vector<Entity*>& out) const {
             [](Entity* a, Entity* b) { return a->order_ < b->order_; });
 }
 
+std::vector<Entity*> World::removable_at(double px, double py) const {
+  std::vector<Entity*> hits;
+  hits_at(px, py, hits);
+  return hits;
+}
+
 void World::point_remove(double px, double py) {
   if (asks_) {
     asks_->push_back({RemovalAsk::Type::point, -1, nullptr, px, py});

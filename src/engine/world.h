@@ -119,6 +119,9 @@ class World {
   // The chain step of a removal: the point removal at (dx, dy) from e when
   // the kind test there finds `kind`, both taken when the chain reaches it.
   void point_remove_if(const Entity& e, double dx, double dy, KindId kind);
+  // What a point removal at (px, py) would take now, in the order it would
+  // take them; nothing is removed.
+  std::vector<Entity*> removable_at(double px, double py) const;
 
   // --- effects and drawing ---
   void burst(BurstShape shape, BurstSize size, Colour colour, double x, double y);

@@ -259,6 +259,7 @@ std::vector<engine::Tap> Focus::press(Key key) {
     audio.set_muted(!audio.muted());
     return {};
   }
+  ++presses_;
   const Stop at = resolve();
   const bool was_visible = visible_;
   visible_ = true;
@@ -372,17 +373,20 @@ void Focus::draw(engine::DrawList& out) {
   const FocusView v = view();
   if (!v.visible) return;
   drawn_ = ring_round(v.ring);
-  // Over everything but a transition, which wipes the ring away with the
-  // screen it leaves.
+  insert_below_transitions(world_, out, drawn_);
+}
+
+void insert_below_transitions(const engine::World& world, engine::DrawList& out,
+                              const std::vector<engine::DrawCmd>& cmds) {
   std::vector<int> covers;
-  for (engine::Entity* e : world_.all())
-    if (e->visible && e->sprite >= 0 && world_.kinds().info(e->kind()).layer >= kTransitionLayer)
+  for (engine::Entity* e : world.all())
+    if (e->visible && e->sprite >= 0 && world.kinds().info(e->kind()).layer >= kTransitionLayer)
       covers.push_back(e->sprite);
   auto at = std::find_if(out.cmds.begin(), out.cmds.end(), [&](const engine::DrawCmd& c) {
     return c.type == engine::DrawCmd::Type::sprite &&
            std::find(covers.begin(), covers.end(), c.sprite) != covers.end();
   });
-  out.cmds.insert(at, drawn_.begin(), drawn_.end());
+  out.cmds.insert(at, cmds.begin(), cmds.end());
 }
 
 }  // namespace flow

@@ -45,6 +45,9 @@ class Focus {
   std::vector<engine::Tap> press(Key key);
   // A mouse or touch tap hides the ring until the next key.
   void pointer_used() { visible_ = false; }
+  // Keys pressed so far (mute aside): the tap preview follows the ring
+  // once a key is pressed after the pointer last moved.
+  std::uint64_t presses() const { return presses_; }
   FocusView view();
   // Adds the ring to a frame when it is shown.
   void draw(engine::DrawList& out);
@@ -102,6 +105,12 @@ class Focus {
   };
   std::optional<Step> last_step_;
   std::vector<engine::DrawCmd> drawn_;  // the ring as last drawn
+  std::uint64_t presses_ = 0;
 };
+
+// Inserts a platform's overlay into a frame, above everything but a
+// transition, which wipes it away with the screen it leaves.
+void insert_below_transitions(const engine::World& world, engine::DrawList& out,
+                              const std::vector<engine::DrawCmd>& cmds);
 
 }  // namespace flow

@@ -25,20 +25,32 @@ Game::Game(engine::Services services, Options options)
 Game::~Game() = default;
 
 std::optional<std::string> Game::load() {
-  const std::string manifest = options_.assets_dir + "/sprites/sprites.txt";
-  const auto text = engine::read_text_file(manifest);
-  if (!text) return manifest + ": cannot read the sprite manifest (" + engine::last_read_failure() + ")";
-  if (auto err = sprites_.parse(*text, manifest)) return err;
-  if (sprites_.size() == 0) return manifest + ": the sprite manifest names no sprite";
-
-  facts::LineWidth width;
-  if (engine::TextMetrics* metrics = options_.metrics) {
-    const engine::FontSpec font = fonts_[shared::font_x_size18];
-    width = [metrics, font](std::string_view line) { return metrics->text_width(font, line); };
+  LoadCache* cache = options_.cache;
+  if (cache && cache->sprites) {
+    sprites_ = *cache->sprites;
+  } else {
+    const std::string manifest = options_.assets_dir + "/sprites/sprites.txt";
+    const auto text = engine::read_text_file(manifest);
+    if (!text)
+      return manifest + ": cannot read the sprite manifest (" + engine::last_read_failure() + ")";
+    if (auto err = sprites_.parse(*text, manifest)) return err;
+    if (sprites_.size() == 0) return manifest + ": the sprite manifest names no sprite";
+    if (cache) cache->sprites = sprites_;
   }
-  auto loaded = facts::load_facts(options_.assets_dir, width);
-  if (auto* err = std::get_if<std::string>(&loaded)) return *err;
-  facts_ = std::move(std::get<std::vector<facts::Fact>>(loaded));
+
+  if (cache && cache->facts) {
+    facts_ = *cache->facts;
+  } else {
+    facts::LineWidth width;
+    if (engine::TextMetrics* metrics = options_.metrics) {
+      const engine::FontSpec font = fonts_[shared::font_x_size18];
+      width = [metrics, font](std::string_view line) { return metrics->text_width(font, line); };
+    }
+    auto loaded = facts::load_facts(options_.assets_dir, width);
+    if (auto* err = std::get_if<std::string>(&loaded)) return *err;
+    facts_ = std::move(std::get<std::vector<facts::Fact>>(loaded));
+    if (cache) cache->facts = facts_;
+  }
   help_.reset();
 
   flow::register_transition_kinds(kinds_);
@@ -82,16 +94,25 @@ std::optional<std::string> Game::load() {
   world_->add_screen(records::highscore_screen());
   world_->add_screen(records::achievements_screen());
   world_->add_screen(flow::game_won_screen());
+  const bool cached_levels = cache && cache->levels.size() == std::size_t(shared::kLevelCount);
+  std::vector<engine::ScreenDef> levels;
   for (int n = 1; n <= shared::kLevelCount; ++n) {
     engine::ScreenDef def;
-    if (auto err = board::level_screen(n, options_.assets_dir, kinds_, def)) return err;
-    def.start = [this, tutorial = tutorial::start_code(n)](engine::World& w) {
+    if (cached_levels) {
+      def = cache->levels[std::size_t(n - 1)];
+    } else {
+      if (auto err = board::level_screen(n, options_.assets_dir, kinds_, def)) return err;
+      def.start = tutorial::start_code(n);
+      if (cache) levels.push_back(def);
+    }
+    def.start = [this, tutorial = std::move(def.start)](engine::World& w) {
       if (tutorial) tutorial(w);
       flow::add_settings_button(w, 268, 772);
       keeper_.level_entered(w);
     };
     world_->add_screen(std::move(def));
   }
+  if (cache && !cached_levels) cache->levels = std::move(levels);
   return std::nullopt;
 }
 

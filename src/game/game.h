@@ -23,12 +23,23 @@ namespace game {
 // platform gives it services and taps and paints what it draws.
 class Game {
  public:
+  // What a load reads from the assets folder, kept for the next game built
+  // on the same folder in this process (a fuzzer builds one an input):
+  // filled by the first load that succeeds, read by the later ones.
+  struct LoadCache {
+    std::optional<engine::SpriteBook> sprites;
+    std::optional<std::vector<facts::Fact>> facts;
+    std::vector<engine::ScreenDef> levels;  // level 1 first; empty until all loaded
+  };
   struct Options {
     std::string assets_dir;             // folder holding sprites/, levels/, ...
     std::optional<std::uint64_t> seed;  // replaces the clock where the game seeds
     // Measures texts with the real fonts, so that the facts are checked to
     // fit their box; none, and only their length in characters is.
     engine::TextMetrics* metrics = nullptr;
+    // Reads the assets once for many games; not owned. The folder and the
+    // metrics must be the same for every game that shares it.
+    LoadCache* cache = nullptr;
   };
   Game(engine::Services services, Options options);
   ~Game();

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "engine/world.h"
@@ -26,8 +29,51 @@ void thaw_later(World& w) {
   board::set_controller_timer(w, board::ControllerTimer::thaw, 20);
 }
 
+// What a stuck board can still do, in the restart dialog's own words: the
+// price of a restart, or that the run ends.
+void draw_stuck_note(World& w, engine::DrawList& out) {
+  const state::GameState& st = state::of(w);
+  const int level = shared::current_level(w);
+  std::vector<std::string> lines;
+  if (restart_allowed(level, st.currentscore)) {
+    const double cost = level == 1 ? st.currentscore : restart_cost(level);
+    lines = {"-Restart Level-", "Cost:" + whole(cost)};
+  } else {
+    lines = {"Sorry, Not Enough Tuvi's Left", "-Can't Restart-", "End Game"};
+  }
+  constexpr double kTop = 96, kWidth = 340, kLine = 28;
+  const double height = 58 + kLine * static_cast<double>(lines.size());
+  const double left = 220 - kWidth / 2;
+  engine::soft_box(out, left - 3, kTop - 3, kWidth + 6, height + 6, Colour::rgb(0xFF7EC8), 17);
+  engine::soft_box(out, left, kTop, kWidth, height, Colour::rgb(0x3D0A35, 240), 14);
+  w.draw_text(out, "No Moves Left", 221, kTop + 13, shared::font_x_size18, Colour::rgb(0x12000F));
+  w.draw_text(out, "No Moves Left", 220, kTop + 12, shared::font_x_size18, Colour::rgb(0xFFD6F0));
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    w.draw_text(out, lines[i], 220, kTop + 50 + kLine * static_cast<double>(i),
+                shared::font_x_size14, Colour::rgb(0xFFFFFF));
+}
+
 class RestartLevel : public engine::Entity {
  public:
+  // On a stuck board the button glows and pulses, once a second, and the
+  // note over the board says what a restart costs.
+  void on_draw(World& w, engine::DrawList& out) override {
+    const bool dialog_open = w.count(w.kinds().id("restartyesno")) > 0;
+    if (visible && !dialog_open && board::stuck_shown(w)) {
+      const double phase = static_cast<double>(w.frames_run() % 30) / 30;
+      const double glow = 0.5 - 0.5 * std::cos(phase * 2 * 3.14159265358979);
+      const engine::Rect r = w.tap_area(*this);
+      const double grow = 3 + 5 * glow;
+      engine::soft_box(out, r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow,
+               Colour::rgb(0xFF7EC8, static_cast<std::uint8_t>(110 + 120 * glow)), 22 + grow);
+      w.draw_self(*this, out);
+      draw_stuck_note(w, out);
+      return;
+    }
+    w.draw_self(*this, out);
+  }
+
+
   // Opens a dialog on every tap, even over one already open.
   void on_tap(World& w) override {
     state::GameState& st = state::of(w);

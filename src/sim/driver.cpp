@@ -50,12 +50,14 @@ std::optional<std::string> Driver::start() {
       engine::Services().use(audio_).use(storage()).use(messages_).use(banner_).use(power_).use(links_);
   game_ = std::make_unique<game::Game>(services,
                                        game::Game::Options{options_.assets_dir, options_.seed,
-                                                           &metrics_});
+                                                           &metrics_, options_.cache});
   if (auto err = game_->load()) return err;
   const int banner_sprite = game_->sprites().id("spr_banner");
   focus_ = std::make_unique<flow::Focus>(game_->world());
+  preview_ = std::make_unique<flow::TapPreview>(game_->world(), *focus_);
   game_->world().after_draw = [this, banner_sprite](engine::DrawList& list) {
     banner_.draw(list, banner_sprite);
+    preview_->draw(list);
     save_notice_.draw(list);
     focus_->draw(list);
   };
@@ -325,11 +327,16 @@ struct Driver::Commands {
     while (!path.empty() && (path.back() == ' ' || path.back() == '\t' || path.back() == '\r'))
       path.pop_back();
     Driver& d = c.d;
-    if (!d.screenshots_)
+    if (!d.screenshots_ && !d.options_.screenshots)
       d.screenshots_ = std::make_unique<platform::ScreenshotRenderer>(
           d.game_->sprites(), d.game_->fonts(), d.game_->assets_dir());
-    if (auto why = d.screenshots_->save_png(c.world().last_draw(), path))
+    platform::ScreenshotRenderer& shots =
+        d.options_.screenshots ? *d.options_.screenshots : *d.screenshots_;
+    if (!d.options_.write_screenshots) {
+      if (shots.pixels(c.world().last_draw()).empty()) return c.fail("cannot paint screenshot");
+    } else if (auto why = shots.save_png(c.world().last_draw(), path)) {
       return c.fail("cannot write screenshot: " + path + ": " + *why);
+    }
     engine::json::Writer j;
     j.value(path);
     return c.answer("screenshot", j);
@@ -369,6 +376,23 @@ struct Driver::Commands {
     return c.answer("settings", j);
   }
 
+  static bool hover(const Call& c) {
+    double x = 0, y = 0;
+    if (!parse_double(c.words[1], x) || !parse_double(c.words[2], y)) return c.fail_usage();
+    c.d.preview_->pointer_at(x, y);
+    c.world().step();
+    return c.ran_frame();
+  }
+
+  static bool preview(const Call& c) {
+    const std::optional<flow::TapPreview::Shown> s = c.d.preview_->shown();
+    engine::json::Writer j;
+    if (!s) return c.answer("preview", j.null());
+    j.begin_object().key("cells").begin_array();
+    for (const board::Cell& k : s->cells) j.begin_array().value(k.c).value(k.r).end_array();
+    return c.answer("preview", j.end_array().key("count").value(s->tuvis).end_object());
+  }
+
   static bool quit(const Call& c) {
     c.d.ended_ = true;
     return false;
@@ -406,6 +430,8 @@ const CommandEntry kCommands[] = {
     {"key", 2, 2, "key NAME", Driver::Commands::key},
     {"pad", 2, 2, "pad BUTTON", Driver::Commands::pad},
     {"focus", 1, 1, "focus", Driver::Commands::focus},
+    {"hover", 3, 3, "hover X Y", Driver::Commands::hover},
+    {"preview", 1, 1, "preview", Driver::Commands::preview},
     {"settings", 1, 1, "settings", Driver::Commands::settings},
     {"quit", 1, 0, "quit", Driver::Commands::quit},
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "flow/focus.h"
+#include "flow/preview.h"
 #include "game/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
@@ -31,6 +32,15 @@ class Driver {
     // Where the saves go instead of save_dir's files (a fuzzer keeps them in
     // memory); not owned.
     engine::Storage* storage = nullptr;
+    // The assets as read by an earlier driver of this process; not owned.
+    game::Game::LoadCache* cache = nullptr;
+    // false: `screenshot` paints the frame but writes no PNG (a fuzzer's
+    // thousands of inputs a second).
+    bool write_screenshots = true;
+    // Paints the screenshots instead of a renderer of the driver's own, its
+    // pictures kept from one driver to the next; built on the same sprites
+    // and fonts (the cache's), not owned.
+    platform::ScreenshotRenderer* screenshots = nullptr;
   };
   explicit Driver(Options options);
   ~Driver();
@@ -52,6 +62,7 @@ class Driver {
   engine::Storage& storage() { return options_.storage ? *options_.storage : files_; }
   const platform::SaveNotice& save_notice() const { return save_notice_; }
   flow::Focus& focus() { return *focus_; }
+  flow::TapPreview& preview() { return *preview_; }
 
  // The command handlers and what they are given (driver.cpp).
   struct Call;
@@ -72,6 +83,7 @@ class Driver {
   platform::TtfMetrics metrics_;
   std::unique_ptr<game::Game> game_;
   std::unique_ptr<flow::Focus> focus_;
+  std::unique_ptr<flow::TapPreview> preview_;
   std::unique_ptr<platform::ScreenshotRenderer> screenshots_;
   bool errors_ = false;
   bool ended_ = false;

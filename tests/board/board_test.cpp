@@ -239,6 +239,55 @@ TEST(Spawners, DrawTheirKindsUniformly) {
   }
 }
 
+// Where the spawner's mark is drawn in the last frame.
+std::vector<std::pair<double, double>> marks(Sim& s) {
+  std::vector<std::pair<double, double>> out;
+  const int mark = s.world().sprites().id("spr_random");
+  for (const auto& cmd : s.world().last_draw().cmds)
+    if (cmd.type == engine::DrawCmd::Type::sprite && cmd.sprite == mark) out.push_back({cmd.x, cmd.y});
+  return out;
+}
+
+TEST(Spawners, TheirTileCarriesTheMarkAndNothingFloatsAfter) {
+  Sim s = empty_level();
+  s.run(put("random_lvl1", 2, 6) + "frames 1");
+  engine::Entity* tile = nullptr;
+  for (engine::Entity* e : s.world().all())
+    if (s.world().kinds().info(e->kind()).name.size() == 1) tile = e;
+  ASSERT_NE(tile, nullptr);
+  // From its first frame the mark stands on the tile, and goes down with it.
+  EXPECT_EQ(marks(s), (std::vector<std::pair<double, double>>{{tile->x(), tile->y()}}));
+  s.run("frames 20");
+  EXPECT_EQ(tile->y(), 660);
+  EXPECT_EQ(marks(s), (std::vector<std::pair<double, double>>{{130, 660}}));
+  // The tile gone, the spawner left up in the air draws nothing.
+  s.world().discard(*tile);
+  s.run("frames 1");
+  EXPECT_EQ(s.count("random_lvl1"), 1);
+  EXPECT_TRUE(marks(s).empty());
+  // A tile laid by hand carries no mark.
+  s.run(put("A", 0, 10) + "frames 1");
+  EXPECT_TRUE(marks(s).empty());
+}
+
+TEST(Controller, AHintIsDrawnAndTheBoardPlaysOn) {
+  // Level 13 brings the wild block and says what it does; level 12 says nothing.
+  Sim s(1);
+  s.run("goto room_game_level_13\nframes 1");
+  const std::string texts = s.run("texts");
+  EXPECT_NE(texts.find("{\"text\":\"One tap pops a wild block. It matches nothing.\",\"x\":220,"
+                       "\"y\":78,"),
+            std::string::npos)
+      << texts;
+  EXPECT_EQ(s.st().gameinplay, 1);
+  const double tiles = s.count("I");
+  s.run("tapon wild\nframes 1");
+  EXPECT_EQ(s.count("wild"), 1);  // one of the two popped at once
+  EXPECT_EQ(s.count("I"), tiles);
+  s.run("goto room_game_level_12\nframes 1");
+  EXPECT_EQ(s.run("texts").find("y\":78"), std::string::npos);
+}
+
 TEST(Controller, TitleAndShadowedScoreLine) {
   Sim s(1);
   s.run("goto room_game_level_100\nset currentscore 35\nframes 1");

@@ -47,6 +47,15 @@ TEST(LevelFile, ReadsBoardAndPlacementsInFileOrder) {
   EXPECT_EQ(l.places[1].y, 800);
 }
 
+TEST(LevelFile, AHintIsTheRestOfItsLine) {
+  const board::LevelResult res = board::parse_level(
+      level_text("level 3\nhint   A ? tile:  a new colour, each try.  "), "x", 3, tutorial_kind);
+  ASSERT_TRUE(std::holds_alternative<board::LevelLayout>(res)) << error_of(res).what();
+  EXPECT_EQ(std::get<board::LevelLayout>(res).hint, "A ? tile:  a new colour, each try.");
+  const board::LevelResult none = board::parse_level(level_text(), "x", 3, tutorial_kind);
+  EXPECT_EQ(std::get<board::LevelLayout>(none).hint, "");
+}
+
 TEST(LevelFile, ExpectedNumberZeroAcceptsAnyLevel) {
   const board::LevelResult res = board::parse_level(level_text("level 42"), "x", 0, tutorial_kind);
   ASSERT_TRUE(std::holds_alternative<board::LevelLayout>(res));
@@ -102,6 +111,11 @@ TEST(LevelFile, BadFilesNameLineAndColumn) {
        "needs KIND X Y"},
       {"extra word", level_text("level 3", "..AB...", "place tutfrost 0 0 0\n"), 17, 20,
        "unexpected '0'"},
+      {"empty hint", level_text("level 3\nhint"), 3, 0, "`hint` needs a text"},
+      {"second hint", level_text("level 3\nhint One.\nhint Two."), 4, 1, "second `hint`"},
+      {"hint too long", level_text("level 3\nhint " + std::string(49, 'x')), 3, 6,
+       "longer than 48"},
+      {"control byte in a hint", level_text("level 3\nhint A\x01" "B"), 3, 0, "'\\x01'"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -83,16 +83,17 @@ TEST(Settings, ThePanelHoldsTheLevelBeneathIt) {
   Sim s;
   s.run("goto room_game_level_24\nframes 30\ntapon settings_button\nframes 1");
   ASSERT_EQ(s.count("settings_panel"), 1);
-  const int tiles = s.count("E");
+  const std::string kind = "F";  // level 24's bottom-left tile, one of a pair
+  const int tiles = s.count(kind);
   s.run("tap " + Sim::centre(0, 10) + "\nframes 10");
-  EXPECT_EQ(s.count("E"), tiles);
+  EXPECT_EQ(s.count(kind), tiles);
   EXPECT_EQ(s.st().currentscore, 0);
-  EXPECT_FALSE(s.first("E")->visible);
+  EXPECT_FALSE(s.first(kind)->visible);
   s.run("tapon settings_done\nframes 20");
-  EXPECT_TRUE(s.first("E")->visible);
+  EXPECT_TRUE(s.first(kind)->visible);
   EXPECT_EQ(s.st().gameinplay, 1);
   s.run("tap " + Sim::centre(0, 10) + "\nframes 10");
-  EXPECT_LT(s.count("E"), tiles);
+  EXPECT_LT(s.count(kind), tiles);
 }
 
 // The screens a road passes, frame by frame, and the transition pictures

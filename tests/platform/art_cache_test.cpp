@@ -85,7 +85,7 @@ struct Fixture {
 
 TEST(ArtCache, DrawnOnceThenReadBackKeyedByArtAndSize) {
   Fixture f;
-  f.inner.narrower = 1;
+  f.inner.narrower = 2;
   bool drew = false;
   const std::vector<Uint8> first = f.draw(30, 20, &drew);
   EXPECT_TRUE(drew);

@@ -157,17 +157,24 @@ describe('the art in the browser', () => {
       await waitForScreen(d, 'room_menu');
       await tap(d, PLAY);
       // The game goes on to the fact screen; the canvas still shows the
-      // menu, and after a moment the page says it is loading.
+      // menu, and after a moment a small bar says it is loading: the
+      // loading note never comes back over a drawn frame.
+      await page.evaluate(() => {
+        window.noteShown = 0;
+        new MutationObserver(() => {
+          if (!document.getElementById('note').classList.contains('hidden')) window.noteShown++;
+        }).observe(document.getElementById('note'), {attributes: true});
+      });
       await waitForScreen(d, 'room_fact');
       await waitFrames(d, 10);
       assert.equal(await page.evaluate(() => window.tuvis.shown.screen), 'room_menu');
-      await until(d, () => !document.getElementById('note').classList.contains('hidden') &&
-        document.getElementById('note-text').textContent === 'Loading\u2026', null, {what: 'the loading note'});
+      await until(d, () => !document.getElementById('loading').classList.contains('hidden'), null,
+        {what: 'the loading bar'});
       assert.equal(server.asked(ART), 1);
 
       server.release(ART);
       await until(d, () => window.tuvis.shown.screen === 'room_fact', null, {what: 'the fact on the canvas'});
-      assert.ok(await page.evaluate(() => document.getElementById('note').classList.contains('hidden')));
+      assert.ok(await page.evaluate(() => document.getElementById('loading').classList.contains('hidden')));
       await waitForKind(d, 'ad_close');
       await waitFrames(d, FACT_UNLOCK_FRAMES + 5);
       await page.screenshot({path: out + 'fact-after-art.png'});
@@ -176,6 +183,7 @@ describe('the art in the browser', () => {
       await waitFrames(d, 40);
       await page.screenshot({path: out + 'level1-after-art.png'});
       assert.equal(await page.evaluate(() => window.tuvis.missingArt), 0, 'a picture was drawn before it was there');
+      assert.equal(await page.evaluate(() => window.noteShown), 0, 'the loading note came back over the game');
       assert.ok((await inspect(d)).entities.some((e) => /^[A-Q]$/.test(e.kind)));
     } finally {
       server.release(ART);

@@ -48,7 +48,7 @@ describe('the web game on a phone', () => {
     // Sound starts with the first tap. (Playwright's own calls into the page
     // count as a touch, so the browser's hold on sound is put back by hand.)
     assert.equal(await page.evaluate(async () => {
-      const ctx = window.Module.SDL2.audioContext;
+      const ctx = window.tuvis.sound.ctx;
       await ctx.suspend();
       return ctx.state;
     }), 'suspended');
@@ -59,7 +59,7 @@ describe('the web game on a phone', () => {
     const tapped = await page.evaluate(() => ({taps: window.tuvis.taps, at: window.tuvis.lastTap}));
     assert.equal(tapped.taps, 1);
     assert.ok(Math.abs(tapped.at.x - PLAY.x) < 1 && Math.abs(tapped.at.y - PLAY.y) < 1, JSON.stringify(tapped.at));
-    await page.waitForFunction(() => window.Module.SDL2.audioContext.state === 'running');
+    await page.waitForFunction(() => window.tuvis.sound.ctx.state === 'running');
 
     // The fact screen with its banner; continue takes taps from frame 51.
     await waitForScreen(d, 'room_fact');
@@ -111,6 +111,57 @@ describe('the web game on a phone', () => {
     await context.close();
   });
 
+  test('a touch taps only where it went down: not a swipe, a pinch or a cancelled touch; a double tap is two', async () => {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    const d = driver(page);
+    await page.goto(server.url);
+    await waitForGame(d);
+    await waitForScreen(d, 'room_menu');
+    // The browser's own touch events, as a phone's screen sends them.
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+    const at = async (p, id = 0) => ({...(await toPage(d, p.x, p.y)), id});
+    const empty = {x: 24, y: 24};
+    const play = await at(PLAY);
+    const taps = () => page.evaluate(() => window.tuvis.taps);
+
+    // From empty space swiped onto Play, and a pinch over it: nothing.
+    const from = await at(empty);
+    await touch('touchStart', [from]);
+    for (const f of [0.25, 0.5, 0.75, 1]) {
+      await touch('touchMove', [{x: from.x + (play.x - from.x) * f, y: from.y + (play.y - from.y) * f, id: 0}]);
+    }
+    await touch('touchEnd', []);
+    await touch('touchStart', [{...play, x: play.x - 20, id: 1}]);
+    await touch('touchStart', [{...play, x: play.x - 20, id: 1}, {...play, x: play.x + 20, id: 2}]);
+    await touch('touchMove', [{...play, x: play.x - 40, id: 1}, {...play, x: play.x + 40, id: 2}]);
+    await touch('touchEnd', [{...play, x: play.x + 40, id: 2}]);
+    await touch('touchEnd', []);
+    // A touch on Play that the browser takes back.
+    await touch('touchStart', [play]);
+    await touch('touchCancel', []);
+    await waitFrames(d, 10);
+    assert.equal(await taps(), 0);
+    assert.equal((await inspect(d)).screen, 'room_menu');
+
+    // Two quick taps on empty space are two taps.
+    const blank = await at(empty);
+    for (let i = 0; i < 2; ++i) {
+      await touch('touchStart', [blank]);
+      await touch('touchEnd', []);
+    }
+    await waitFrames(d, 3);
+    assert.equal(await taps(), 2);
+    // A finger that wobbles a little on Play still taps it.
+    await touch('touchStart', [play]);
+    await touch('touchMove', [{...play, x: play.x + 4, y: play.y + 3}]);
+    await touch('touchEnd', []);
+    await waitForScreen(d, 'room_fact');
+    assert.equal(await taps(), 3);
+    await context.close();
+  });
+
   test('Exit ends the game in the page and offers to play again', async () => {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
@@ -121,7 +172,7 @@ describe('the web game on a phone', () => {
     await waitFrames(d, 20);
     await tap(d, EXIT);
     // The page stays, silent, with the game stopped.
-    await page.waitForFunction(() => window.tuvis.quit === true && window.Module.SDL2.audioContext.state === 'suspended');
+    await page.waitForFunction(() => window.tuvis.quit === true && window.tuvis.sound.ctx.state === 'suspended');
     const frame = (await inspect(d)).frame;
     await page.waitForTimeout(300);
     assert.equal((await inspect(d)).frame, frame);

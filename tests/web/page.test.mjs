@@ -46,7 +46,7 @@ const setHidden = (page, hidden) =>
 
 const controlled = (d) => until(d, () => navigator.serviceWorker.controller !== null, null, {what: 'the worker in control'});
 const shown = (page, id) => page.evaluate((i) => !document.getElementById(i).classList.contains('hidden'), id);
-const audioState = (page) => page.evaluate(() => window.Module.SDL2.audioContext?.state ?? 'none');
+const audioState = (page) => page.evaluate(() => window.tuvis.sound.ctx?.state ?? 'none');
 
 describe('the page around the game', () => {
   let server;
@@ -196,7 +196,7 @@ describe('the page around the game', () => {
     await waitForGame(d);
     await waitForScreen(d, 'room_menu');
     await tap(d, {x: 20, y: 20});  // the first touch lets the sound play
-    await until(d, () => window.Module.SDL2.audioContext?.state === 'running', null, {what: 'the sound'});
+    await until(d, () => window.tuvis.sound.ctx?.state === 'running', null, {what: 'the sound'});
 
     await setHidden(page, true);
     assert.equal(await audioState(page), 'suspended');
@@ -211,7 +211,7 @@ describe('the page around the game', () => {
       window.Module.tuvisStepped = (f) => { window.steppedAt.push(performance.now()); stepped(f); };
     });
     const back = await setHidden(page, false);
-    await until(d, () => window.Module.SDL2.audioContext.state === 'running', null, {what: 'the sound back'});
+    await until(d, () => window.tuvis.sound.ctx.state === 'running', null, {what: 'the sound back'});
     await waitFrames(d, 5);
     // Back from where it was, not catching up on the time away: the k-th frame
     // after it came back runs no sooner than k-1 frames' time (30 a second)
@@ -220,6 +220,63 @@ describe('the page around the game', () => {
     assert.ok(at.length >= 5);
     at.forEach((t, k) => assert.ok(t - back >= k * (1000 / 30) - 1,
       `frame ${k + 1} after coming back ran ${(t - back).toFixed(1)} ms after it`));
+    await context.close();
+  });
+
+  test('the sound: mixed in an AudioWorklet, the music at 3/4 volume, its loop seamless, a single play over it', async () => {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    const d = driver(page);
+    const warnings = [];
+    page.on('console', (m) => { if (/deprecated/i.test(m.text())) warnings.push(m.text()); });
+    await d.goto(server.url);
+    await waitForGame(d);
+    await tap(d, {x: 20, y: 20});
+    await until(d, () => window.tuvis.musicLoaded && window.tuvis.sound.node !== null &&
+      window.tuvis.sound.ctx.state === 'running', null, {what: 'the music'});
+    assert.deepEqual(warnings, []);
+    // A recording of the page's own mixer, rendered offline at the music's
+    // rate from the browser's decode of the same file, past the loop's seam,
+    // with the single play sounded a second in.
+    const heard = await page.evaluate(async () => {
+      const file = (name) => window.Module.FS.readFile(`/assets/sounds/${name}.ogg`).slice().buffer;
+      const probe = new OfflineAudioContext(1, 1, 44100);
+      const music = await probe.decodeAudioData(file('x2'));
+      const rate = music.sampleRate;
+      const ctx = new OfflineAudioContext(2, Math.ceil(music.length + rate * 3), rate);
+      const cheer = await ctx.decodeAudioData(file('sound_applause'));
+      const url = URL.createObjectURL(new Blob([window.tuvis.mixerSource], {type: 'text/javascript'}));
+      await ctx.audioWorklet.addModule(url);
+      const node = new AudioWorkletNode(ctx, 'tuvis-mixer', {numberOfInputs: 0, outputChannelCount: [2]});
+      node.connect(ctx.destination);
+      const loop = music.getChannelData(0).slice();
+      node.port.postMessage({t: 'sound', name: 'x2', channels: [loop.slice()]});
+      node.port.postMessage({t: 'sound', name: 'cheer', channels: [cheer.getChannelData(0).slice()]});
+      node.port.postMessage({t: 'music', name: 'x2'});
+      // An offline render hears its messages only while it is suspended.
+      ctx.suspend(0.05).then(() => ctx.resume());
+      ctx.suspend(1).then(() => { node.port.postMessage({t: 'play', name: 'cheer'}); ctx.resume(); });
+      const out = (await ctx.startRendering()).getChannelData(1);
+      // Where the music starts in the recording, and where the single play does.
+      const start = out.findIndex((v) => v !== 0);
+      const from = (i) => loop[(i - start) % loop.length] * 0.75;
+      let worstMusic = 0;
+      let cheerAt = -1;
+      for (let i = start; i < out.length; ++i) {
+        const e = Math.abs(out[i] - from(i));
+        if (e > 1e-6 && cheerAt < 0) cheerAt = i;
+        if (cheerAt < 0) worstMusic = Math.max(worstMusic, e);
+      }
+      let worstMix = 0;
+      const c = cheer.getChannelData(0);
+      for (let i = cheerAt; i < cheerAt + c.length && i < out.length; ++i) {
+        worstMix = Math.max(worstMix, Math.abs(out[i] - Math.max(-1, Math.min(1, from(i) + c[i - cheerAt]))));
+      }
+      return {start, rate, cheerAt, worstMusic, worstMix, length: loop.length, frames: out.length};
+    });
+    assert.ok(heard.start >= 0 && heard.start < heard.rate / 10, `the music starts at once: ${JSON.stringify(heard)}`);
+    assert.ok(heard.cheerAt > heard.rate * 0.9 && heard.cheerAt < heard.rate * 1.2, `the single play a second in: ${JSON.stringify(heard)}`);
+    assert.ok(heard.worstMusic < 1e-6 && heard.worstMix < 1e-6, JSON.stringify(heard));
     await context.close();
   });
 
@@ -376,10 +433,27 @@ describe('the page around the game', () => {
     await waitFrames(d, 20);
     await page.screenshot({path: shots + 'landscape.png'});
 
+    // With a notch on the left and the home bar below, the words keep clear
+    // of both, and the hint still ends where the game begins.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: {top: 0, bottom: 21, left: 47, right: 47}});
+    await page.evaluate(() => dispatchEvent(new Event('resize')));
+    await until(d, () => document.getElementById('canvas').getBoundingClientRect().left === 47, null,
+      {what: 'the canvas inside the safe area'});
+    const words = await page.locator('#turn span').boundingBox();
+    const icon = await page.locator('#turn svg').boundingBox();
+    const notched = await page.locator('#turn').boundingBox();
+    assert.ok(words.x >= 47 && icon.x >= 47, `the words clear the notch: ${JSON.stringify({words, icon})}`);
+    assert.ok(words.y + words.height <= 390 - 21, `the words clear the home bar: ${JSON.stringify(words)}`);
+    const gameLeft = 47 + (844 - 94 - 440 * (369 / 800)) / 2;
+    assert.ok(Math.abs(notched.width - gameLeft) < 2, `the hint ends at the game: ${notched.width} vs ${gameLeft}`);
+    await waitFrames(d, 5);
+    await page.screenshot({path: shots + 'landscape-notch.png'});
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: {top: 0, bottom: 0, left: 0, right: 0}});
+
     await page.setViewportSize(phone.viewport);
     await until(d, () => document.getElementById('turn').classList.contains('hidden'), null, {what: 'the hint gone'});
 
-    const cdp = await context.newCDPSession(page);
     await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: {top: 47, bottom: 34, left: 0, right: 0}});
     await until(d, () => {
       const r = document.getElementById('canvas').getBoundingClientRect();

@@ -28,6 +28,7 @@ The same command writes the same files.
 """
 import argparse
 import itertools
+import math
 import json
 import multiprocessing
 import os
@@ -40,6 +41,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "make-art"))
 import levelgen as g  # noqa: E402
+import targets  # noqa: E402
 
 try:
     import palette  # noqa: E402
@@ -52,6 +54,8 @@ BOARD_PLAYERS = 400
 MAX_NODES = 400000   # a kept level must be solved within this many boards a draw
 BATCH = 24           # candidates of a figure built at a time
 BATCHES = 4
+MODELS = "random,novice,fallible-0.5,fallible-0.3,careful,lookahead"
+DEEP_WALKS = 6
 
 TUTORIAL_PAGES = {1, 2, 3, 4, 10, 20}
 FIRST_BOMB, FIRST_WILD, FIRST_MOVABLE, FIRST_SPAWNER = 10, 13, 20, 24
@@ -111,6 +115,13 @@ SILHOUETTES = {
     "mirrored halves": ([5, 7, 4, 0, 4, 7, 5], [((0, 1, 2), 3), ((4, 5, 6), 3)]),
     "ribbon": (None, [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
     "heart": (HEART, [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
+    # with an empty column or two, so that none is a heap
+    "mesa": ([0, 6, 8, 8, 8, 6, 0], [((2, 3, 4), 3), ((1,), 2), ((5,), 2)]),
+    "hook": ([9, 9, 3, 3, 3, 3, 0], [((0, 1), 3), ((2, 3, 4, 5), 3)]),
+    "cliff": ([10, 10, 8, 5, 3, 0, 0], [((0, 1, 2), 3), ((3, 4), 2)]),
+    "comb": ([8, 0, 8, 4, 8, 0, 8], [((2, 3, 4), 3), ((0,), 2), ((6,), 2)]),
+    "wave": ([3, 6, 9, 0, 3, 6, 9], [((0, 1, 2), 3), ((4, 5, 6), 3)]),
+    "gate": ([9, 9, 4, 0, 4, 9, 9], [((0, 1, 2), 3), ((4, 5, 6), 3)]),
     # the levels with a trap: one figure with many kinds, whose clear passes
     # through a board where only one tap keeps it open
     "tower": ([0, 0, 9, 10, 9, 0, 0], [((2, 3, 4), 7)]),
@@ -126,9 +137,15 @@ SILHOUETTES = {
     "small tower": ([3, 3, 3], None),
     "spawner lesson": ([4, 4, 0, 0, 0, 4, 4], [((2, 3, 4), 3), ((0, 1), 2), ((5, 6), 2)]),
 }
-PLAIN = ["pyramid", "stairs up", "castle", "valley", "ribbon", "stairs down", "arrow",
-         "twin towers", "mirrored halves"]
-TRAPPED = ["column pair", "tower", "spire", "leaning tower", "stepped tower"]
+PLAIN = ["pyramid", "stairs up", "castle", "hook", "valley", "ribbon", "wave", "stairs down",
+         "arrow", "mesa", "twin towers", "cliff", "comb", "gate"]
+TRAPPED = ["tower", "stepped tower", "steeple", "staircase"]
+# Shapes of one family look alike: no family on more than FAMILY_CAP of the played levels.
+FAMILY_CAP = math.floor(targets.FAMILY_SHARE * PLAYED)
+
+
+def family(shape):
+    return targets.FAMILIES.get(shape, shape)
 
 
 # ---- the plan of each level -----------------------------------------------------
@@ -149,6 +166,31 @@ def careful_aim(n):
     return round((1.0, 0.97, 0.94, 0.89)[k % 4] - drop, 3)
 
 
+SPIKE_LEVELS = {27, 81}   # the marked spike of the hard stretch (and of the later levels)
+
+
+def slip_aim(n):
+    """Share of play-throughs that the player who slips (softmax at 0.5)
+    should clear: a staircase by band, each band a little harder than the
+    one before, with small steps inside a band and one marked spike."""
+    if n in TUTORIAL_PAGES or n in TEACHES:
+        return 0.9
+    if n in SPIKE_LEVELS:
+        return 0.45
+    if n <= 9:
+        return 0.88
+    k = n if n <= PLAYED else n - 60
+    base = 0.80 if k <= 20 else 0.74 if k <= 40 else 0.67 if k <= 60 else 0.62
+    return round(base + (0.03, 0.0, -0.02, -0.04)[k % 4], 3)
+
+
+def deep_aim(n):
+    """Deep decisions a level should hold (boards where a best-rated tap loses)."""
+    if n < 21 or n in TEACHES:
+        return 0.0
+    return 1.3 if n <= 40 or n > PLAYED and n <= 85 else 1.9
+
+
 def beside_lesson(n):
     """Levels next to the first level of a block, which must stay below it."""
     return any(abs(n - t) == 1 for t in TEACHES)
@@ -160,17 +202,65 @@ def tiles_for(n):
     if n in TEACHES:
         return {FIRST_BOMB: 18, FIRST_WILD: 20, FIRST_MOVABLE: 19, FIRST_SPAWNER: 16}[n]
     if n <= 9:
-        return {4: 12, 5: 14, 6: 15, 7: 16, 8: 18, 9: 19}[n]
+        # the first bank: enough for the restarts a beginner needs
+        return {4: 14, 5: 17, 6: 19, 7: 21, 8: 23, 9: 24}[n]
     if n <= PLAYED:
-        return min(48, round(22 + 26 * ((n - 10) / 55) ** 0.8))
-    return 42 + n % 6
+        return min(54, round(25 + 29 * ((n - 10) / 55) ** 0.8))
+    return 48 + n % 6
+
+
+_SHAPES = {}
+
+
+def shape_plan():
+    """The silhouette of every level from 11 on that has no shape of its own:
+    plain shapes in turn, one in TRAPPED among the levels that want a trap,
+    skipping a shape whose family is full or was the level before's."""
+    if _SHAPES:
+        return _SHAPES
+    fixed = set(range(4, 10))
+    count = {}
+    for n, shape in ((4, "small tower"), (5, "small pyramid"), (6, "small stairs"),
+                     (7, "small pyramid"), (8, "small tower"), (9, "small stairs"),
+                     (FIRST_BOMB, "small tower"), (FIRST_WILD, "small pyramid"),
+                     (FIRST_MOVABLE, "small tower"), (FINALE, "heart")):
+        count[family(shape)] = count.get(family(shape), 0) + 1
+    for n, sp in SPAWNER_LEVELS.items():
+        if sp == "5" and n <= PLAYED:
+            count["mirrored halves"] = count.get("mirrored halves", 0) + 1
+    turn = 0
+    trap_turn = 0
+    last = None
+    for n in range(11, 101):
+        if n in TEACHES or n == FINALE or SPAWNER_LEVELS.get(n) == "5" or n in fixed:
+            last = None
+            continue
+        if n == PLAYED + 1:
+            count = {}
+        if n in TRAP_LEVELS and trap_turn % 4 == 0:
+            pool, start = TRAPPED, trap_turn // 4
+        else:
+            pool, start = PLAIN, turn
+        order = [pool[(start + i) % len(pool)] for i in range(len(pool))]
+        if pool is TRAPPED:
+            order += [PLAIN[(turn + i) % len(PLAIN)] for i in range(len(PLAIN))]
+        shape = next(sh for sh in order
+                     if family(sh) != last and count.get(family(sh), 0) < FAMILY_CAP)
+        if shape in PLAIN:
+            turn = (PLAIN.index(shape) + 1) % len(PLAIN)
+        if n in TRAP_LEVELS:
+            trap_turn += 1
+        _SHAPES[n] = shape
+        count[family(shape)] = count.get(family(shape), 0) + 1
+        last = family(shape)
+    return _SHAPES
 
 
 class LevelPlan:
     def __init__(self, n):
         self.n = n
         self.tiles = tiles_for(n)
-        self.sizes = (2, 3, 3, 4) if n > 4 else (2, 2, 3)
+        self.sizes = (2, 3, 3, 4, 5) if n > 20 else (2, 3, 3, 4) if n > 4 else (2, 2, 3)
         self.bombs = self.wild = self.movables = 0
         self.spawner = SPAWNER_LEVELS.get(n)
         self.trap = n in TRAP_LEVELS
@@ -184,15 +274,10 @@ class LevelPlan:
         elif self.teaches:
             self.shape = {FIRST_BOMB: "small tower", FIRST_WILD: "small pyramid",
                           FIRST_MOVABLE: "small tower", FIRST_SPAWNER: "spawner lesson"}[n]
-        elif self.trap or (beside_lesson(n) and n > FIRST_BOMB + 1):
-            # one figure: its clear can pass through a trap, and beside a
-            # lesson it can be kept a little harder than the lesson
-            single = [k for k in range(11, n + 1) if k in TRAP_LEVELS or beside_lesson(k)]
-            self.shape = TRAPPED[len(single) % len(TRAPPED)]
         elif self.spawner == "5":
             self.shape = "mirrored halves"  # the spawner's half holds the four kinds it draws
         else:
-            self.shape = PLAIN[(n * 2 + n // 9) % len(PLAIN)]
+            self.shape = shape_plan()[n]
         if n == FIRST_BOMB:
             self.bombs = 2
         elif n > FIRST_BOMB:
@@ -251,6 +336,9 @@ class LevelPlan:
             whole = g.from_heights(self.shape, g.scale_heights(profile, total))
         out = []
         kinds = [k for _, k in cut]
+        if self.trap and self.shape in PLAIN and kinds[0] < 4:
+            # more kinds in the first figure, so that its clear can pass a trap
+            kinds[0] = 4
         if self.spawner == "5" and kinds[0] < 4:
             # the spawner's figure holds all four kinds it draws
             kinds[0] = 4
@@ -268,8 +356,17 @@ class LevelPlan:
 
 # ---- level files ---------------------------------------------------------------
 
+# A one-line heads-up under the title of a block's first level whose
+# tutorial page does not teach it.
+HINTS = {FIRST_WILD: "One tap pops a wild block. It matches nothing.",
+         FIRST_SPAWNER: "A ? tile gets a new colour on every try."}
+
+
 def level_text(n, rows, places=(), note=""):
-    lines = [f"# Level {n}" + (f": {note}" if note else ""), f"level {n}", "board"]
+    lines = [f"# Level {n}" + (f": {note}" if note else ""), f"level {n}"]
+    if n in HINTS:
+        lines.append(f"hint {HINTS[n]}")
+    lines.append("board")
     lines += rows
     lines.append("end")
     for kind, x, y in places:
@@ -317,7 +414,8 @@ class Solver:
             return res
 
     def players(self, boards, n, extra=()):
-        return self.run(boards, ["--players", str(n), "--seed", str(SEED)] + list(extra))
+        return self.run(boards, ["--players", str(n), "--seed", str(SEED), "--models", MODELS,
+                                 "--deep", str(DEEP_WALKS)] + list(extra))
 
 
 def solved(j):
@@ -327,7 +425,7 @@ def solved(j):
 
 def shares(j):
     p = j["players"]
-    return {w: p[w]["share"] for w in ("random", "careful", "lookahead")}
+    return {w: p[w]["share"] for w in p}
 
 
 def spread(j):
@@ -364,8 +462,9 @@ def add_spawner(grid, rng, spawner, cols):
 
 def build_figure(args):
     """Candidate `index` of figure `fig` of level n: its rows, or None."""
-    n, fig, index, relax = args
+    n, fig, index, relax, shape_name = args
     plan = LevelPlan(n)
+    plan.shape = shape_name
     plan.relax(relax)
     shape, k = plan.figures()[fig]
     rng = random.Random(n * 1000003 + fig * 100019 + index * 7919)
@@ -400,12 +499,17 @@ def combine(parts, offsets):
     return g.to_rows(grid)
 
 
-def figure_key(j, trap=False, aim=1.0):
-    """Lower is better: careful near the figure's aim, lookahead no worse,
-    random low, draws alike, the trap where one is wanted."""
+def figure_key(j, trap=False, aim=1.0, slip=0.9, deep=0.0, novice=0.0):
+    """Lower is better: careful near the figure's aim, the player who slips
+    near its own, lookahead no worse, random low, deep decisions where the
+    level wants them, draws alike, the trap where one is wanted."""
     s = shares(j)
-    return (2 * abs(s["careful"] - aim) - 0.3 * min(s["lookahead"], s["careful"])
+    return (2 * max(0.0, aim - s["careful"]) + 0.5 * max(0.0, s["careful"] - aim)
+            + 2 * abs(s["fallible-0.5"] - slip)
+            - 0.3 * min(s["lookahead"], s["careful"])
             + 0.6 * s["random"] + (0.5 if spread(j) > 1.6 else 0.0)
+            + 0.4 * max(0.0, deep - j.get("deep", 0.0))
+            + 1.0 * max(0.0, novice - s["novice"])
             - (1.0 if trap and has_trap(j) else 0.0))
 
 
@@ -438,8 +542,14 @@ def best_figures(plan, fig, keep, pool, solver, relax=0, wide=1):
     # beside a lesson one figure holds the level's difficulty; elsewhere each is as careful-proof
     # as can be found and the combination is picked against the curve
     aim = 0.88 if fig == 0 and beside_lesson(plan.n) else 1.0
+    if plan.n > 20:
+        aim = 0.98   # room for a deep decision the careful rating cannot see
+    nfig = len(plan.figures())
+    slip = slip_aim(plan.n) ** (1.0 / nfig)
+    deep = deep_aim(plan.n) / nfig
+    novice = 0.6 if plan.n <= 10 else 0.0
     for batch in range(BATCHES * (6 if teach or trap else 2) * wide):
-        idx = [(plan.n, fig, batch * BATCH + i, relax) for i in range(BATCH)]
+        idx = [(plan.n, fig, batch * BATCH + i, relax, plan.shape) for i in range(BATCH)]
         rows = [r for r in pool.map(build_figure, idx) if r is not None]
         if fig == 0:
             rows = [r for r in rows if finger_cell(plan.n, r)]
@@ -459,11 +569,12 @@ def best_figures(plan, fig, keep, pool, solver, relax=0, wide=1):
                 fm = j["draws"][0]["first_moves"]
                 if lonely_tiles(r) < 1 or fm["winning"] >= fm["total"] or fm["unknown"]:
                     continue
-            found.append((figure_key(j, trap, aim), len(found), r, j))
+            found.append((figure_key(j, trap, aim, slip, deep, novice), len(found), r, j))
         found.sort(key=lambda t: t[:2])
         if batch + 1 < BATCHES:
             continue
-        good = [t for t in found[:keep] if abs(shares(t[3])["careful"] - aim) <= 0.03
+        good = [t for t in found[:keep] if abs(shares(t[3])["fallible-0.5"] - slip) <= 0.04
+                and shares(t[3])["careful"] >= aim - 0.03
                 and (not trap or has_trap(t[3]))
                 and (not teach or shares(t[3])["random"] <= 0.4)]
         if len(good) >= keep:
@@ -478,39 +589,53 @@ def best_figures(plan, fig, keep, pool, solver, relax=0, wide=1):
 def board_ok(plan, j):
     """Misses of a whole board against the level's aims (empty when none)."""
     s = shares(j)
+    n = plan.n
     miss = []
-    if plan.n >= 11:
+    if n >= 11:
         if s["careful"] < 2.3 * s["random"]:
             miss.append("thought")
         if s["lookahead"] < s["careful"] - 0.01:
             miss.append("lookahead")
-    if beside_lesson(plan.n) and s["careful"] > 0.95:
+        if s["novice"] >= 0.88 and n not in TEACHES:
+            miss.append("thoughtless")
+    if beside_lesson(n) and s["careful"] > 0.95:
         miss.append("below the lesson")
     if len(j["draws"]) > 1 and spread(j) > 1.7:
         miss.append("spread")
     if plan.teaches and j.get("no_blocks", {}).get("outcome") != "unsolvable":
         miss.append("teaching")
-    if (plan.trap or plan.n == FINALE) and not has_trap(j):
+    if (plan.trap or n == FINALE) and not has_trap(j):
         miss.append("trap")
-    if plan.n in TEACHES and s["careful"] < 0.97:
+    if n in TEACHES and s["careful"] < 0.97:
         miss.append("easy first level")
+    if n >= 21 and n not in TEACHES and j.get("deep", 0.0) < 0.6:
+        miss.append("depth")
+    if n >= 11 and s["careful"] < 0.9 and n not in SPIKE_LEVELS:
+        miss.append("careful")
     return miss
 
 
 def board_key(plan, j):
     s = shares(j)
-    if plan.n == FINALE:
+    n = plan.n
+    if n == FINALE:
         # the finale's trap is one that the careful player walks into and the
         # player who looks two taps ahead sees: the wider that gap, the better
         return round(s["careful"] - s["lookahead"] + (1.0 if s["careful"] < 0.55 else 0.0), 4)
-    return (round(abs(s["careful"] - careful_aim(plan.n)) + 0.2 * s["random"], 4))
+    return round(abs(s["fallible-0.5"] - slip_aim(n)) + 0.2 * s["random"]
+                 + 0.5 * max(0.0, careful_aim(n) - 0.03 - s["careful"])
+                 + 1.5 * max(0.0, 0.95 - s["careful"])
+                 + 0.2 * max(0.0, deep_aim(n) - j.get("deep", 0.0))
+                 + (0.5 * max(0.0, 0.6 - s["novice"]) if n <= 10 else 0.0), 4)
 
 
-def design_one(n, pool, solver, wide=1):
+def design_one(n, pool, solver, wide=1, spare=None):
     """The board nearest the level's aims among the combinations of each
     figure's best candidates; when it lands far below the curve, again from
     three times the candidates."""
     plan = LevelPlan(n)
+    if spare:
+        plan.shape = spare
     figs = plan.figures()
     keep = {1: 12, 2: 6, 3: 4}[len(figs)]
     if n == FINALE:
@@ -521,6 +646,12 @@ def design_one(n, pool, solver, wide=1):
     if n == FIRST_SPAWNER:
         tops[0] = [(0, 0, SPAWNER_LESSON, None)]
     if any(not t for t in tops):
+        if plan.shape in PLAIN and not spare:
+            # a shape too small for the level's tiles: the next plain one
+            other = PLAIN[(PLAIN.index(plan.shape) + 1) % len(PLAIN)]
+            print(f"level {n}: the {plan.shape} takes too few tiles, a {other} instead",
+                  file=sys.stderr)
+            return design_one(n, pool, solver, wide, spare=other)
         raise SystemExit(f"level {n}: a figure of its {plan.shape} could not be built")
     offsets = []
     off = 0
@@ -545,8 +676,8 @@ def design_one(n, pool, solver, wide=1):
     if best is None:
         raise SystemExit(f"level {n}: no combination is proven clearable")
     key, rows, j = best
-    if wide == 1 and shares(j)["careful"] < careful_aim(n) - 0.12 and n != FINALE:
-        return design_one(n, pool, solver, wide=3)
+    if wide == 1 and abs(shares(j)["fallible-0.5"] - slip_aim(n)) > 0.12 and n != FINALE:
+        return design_one(n, pool, solver, wide=3, spare=spare)
     misses = board_ok(plan, j)
     if misses:
         print(f"level {n}: kept a board that misses {', '.join(misses)}", file=sys.stderr)
@@ -716,8 +847,10 @@ def design_level(args):
         note = plan.shape
         s = shares(j)
         line = (f"level {n}: {plan.shape}, {j['tiles']} tiles, random {s['random']:.2f} "
-                f"careful {s['careful']:.2f} (aim {careful_aim(n):.2f}) lookahead "
-                f"{s['lookahead']:.2f}" + (", trap" if has_trap(j) else ""))
+                f"novice {s['novice']:.2f} slips {s['fallible-0.5']:.2f} (aim {slip_aim(n):.2f}) "
+                f"careful {s['careful']:.2f} lookahead {s['lookahead']:.2f} deep "
+                f"{j.get('deep', 0):.2f} (aim {deep_aim(n):.1f})" + (", trap" if has_trap(j) else "")
+                + (f"; misses {', '.join(board_ok(plan, j))}" if board_ok(plan, j) else ""))
     return n, level_text(n, rows, places_for(n, rows, solver), note), line
 
 

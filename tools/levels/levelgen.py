@@ -147,8 +147,10 @@ def scale_heights(profile, tiles):
         i = max(range(COLS), key=lambda c: (hs[c], -abs(c - 3)))
         hs[i] -= 1
     while sum(hs) < tiles:
-        i = min((c for c in range(COLS) if profile[c] and hs[c] < ROWS),
-                key=lambda c: (hs[c] / profile[c], abs(c - 3)))
+        room = [c for c in range(COLS) if profile[c] and hs[c] < ROWS]
+        if not room:
+            break  # the shape is full: fewer tiles
+        i = min(room, key=lambda c: (hs[c] / profile[c], abs(c - 3)))
         hs[i] += 1
     return hs
 

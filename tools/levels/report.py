@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes docs/levels.md and its two plots: what each level holds, how the
-three simulated players fare on it beside the design targets, and where whole
-runs end.
+simulated players fare on it beside the design targets, and where whole runs
+end.
 
     tools/levels/report.py --solver build/release/tuvis-solve
 
@@ -19,8 +19,11 @@ import targets as t  # noqa: E402
 
 SPECIALS = [("b", "bomb"), ("w", "wild"), ("#", "brick"), ("<>v", "movable"),
             ("15", "spawner")]
-PLAYER_NAMES = ("random", "careful", "lookahead")
-COLOURS = {"random": "#9a9a9a", "careful": "#2a7ab9", "lookahead": "#d9661f"}
+PLAYER_NAMES = ("random", "novice", "fallible-0.5", "fallible-0.3", "careful", "lookahead")
+COLOURS = {"random": "#9a9a9a", "novice": "#8c564b", "fallible-0.5": "#c23b8a",
+           "fallible-0.3": "#7b3fb5", "careful": "#2a7ab9", "lookahead": "#d9661f"}
+SHORT = {"random": "random", "novice": "novice", "fallible-0.5": "slips (T 0.5)",
+         "fallible-0.3": "slips (T 0.3)", "careful": "careful", "lookahead": "lookahead"}
 
 
 def read_level(path):
@@ -64,51 +67,49 @@ def plot_shares(meas, path):
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
     levels = sorted(meas["levels"])
-    fig, ax = plt.subplots(figsize=(11, 4.2), dpi=100)
+    fig, ax = plt.subplots(figsize=(11, 4.6), dpi=100)
     for p in PLAYER_NAMES:
-        ax.plot(levels, [max(t.share(meas["levels"][n], p), 1e-4) for n in levels],
-                marker=".", linewidth=1.2, color=COLOURS[p], label=p)
-    ax.set_yscale("log")
-    ax.set_ylim(1e-4 * 0.8, 1.2)
+        ax.plot(levels, [t.share(meas["levels"][n], p) for n in levels],
+                marker=".", markersize=3, linewidth=1.0, color=COLOURS[p], label=SHORT[p])
+    for (lo, hi), floor in t.STAIR:
+        ax.hlines(floor, lo - 0.5, hi + 0.5, color=COLOURS[t.STAIR_PLAYER], linewidth=2,
+                  alpha=0.35)
+    ax.set_ylim(0, 1.02)
     ax.set_xlim(0.5, max(levels) + 0.5)
     ax.axvline(t.PLAYED + 0.5, color="#444444", linewidth=0.8, linestyle=":")
-    ax.axhline(t.TEACH_CAREFUL, color=COLOURS["careful"], linewidth=0.6, linestyle="--",
-               label="a new block's first level: careful at least")
     ax.set_xlabel("level")
     ax.set_ylabel("share of play-throughs that clear")
-    ax.set_title("Clear share by level and player (log scale; dotted: the last level of a run)")
-    ax.grid(True, which="both", axis="y", color="#e4e4e4", linewidth=0.5)
-    ax.legend(loc="lower left")
+    ax.set_title("Clear share by level and player (bars: the staircase floor for T 0.5; "
+                 "dotted: the last level of a run)")
+    ax.grid(True, axis="y", color="#e4e4e4", linewidth=0.5)
+    ax.legend(loc="lower left", ncol=3, fontsize=8)
     fig.tight_layout()
     fig.savefig(path, metadata={"Software": None})
     plt.close(fig)
 
 
 def plot_runs(meas, path):
+    """A histogram of where runs end, one panel a player."""
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
     runs = meas["runs"]
-    fig, ax = plt.subplots(figsize=(11, 4.2), dpi=100)
+    names = [p for p in PLAYER_NAMES if p in runs]
+    fig, axes = plt.subplots(len(names), 1, figsize=(11, 1.5 * len(names) + 0.8), dpi=100,
+                             sharex=True)
     xs = list(range(1, t.PLAYED + 2))
-    for p in PLAYER_NAMES:
+    for ax, p in zip(axes, names):
         r = runs[p]
-        alive = r["runs"]
-        ys = []
-        for n in range(1, t.PLAYED + 1):
-            ys.append(alive / r["runs"])
-            alive -= r["ends"][n - 1]
-        ys.append(alive / r["runs"])
-        ax.step(xs, ys, where="post", color=COLOURS[p], linewidth=1.5,
-                label=f"{p}: {pct(r['share'])} finish, median end {t.end_text(r['median_end'])}")
-    ax.set_xlim(1, t.PLAYED + 1)
-    ax.set_ylim(0, 1.02)
-    ax.set_xlabel("level (76: the game-won screen)")
-    ax.set_ylabel("share of runs that reach it")
-    ax.set_title(f"Where whole runs end ({runs['careful']['runs']} runs a player, "
-                 "restart price 5 x N)")
-    ax.grid(True, color="#e4e4e4", linewidth=0.5)
-    ax.legend(loc="upper right")
+        ys = [e / r["runs"] for e in r["ends"]] + [r["finished"] / r["runs"]]
+        ax.bar(xs, ys, width=0.85, color=COLOURS[p])
+        ax.set_ylim(0, max(ys) * 1.15 or 1)
+        ax.text(0.01, 0.85, f"{SHORT[p]}: {pct(r['share'])} finish, median end "
+                f"{t.end_text(r['median_end'])}", transform=ax.transAxes, fontsize=9)
+        ax.grid(True, axis="y", color="#e4e4e4", linewidth=0.5)
+    axes[-1].set_xlim(0.3, t.PLAYED + 1.7)
+    axes[-1].set_xlabel(f"level on which the run ended ({t.PLAYED + 1}: finished)")
+    axes[0].set_title(f"Where whole runs end ({runs['careful']['runs']} runs a player, "
+                      "restart price 5 x N; share of runs)")
     fig.tight_layout()
     fig.savefig(path, metadata={"Software": None})
     plt.close(fig)
@@ -125,30 +126,55 @@ def write_doc(meas, sheet, levels_dir, out):
       "`tuvis-solve` for every draw of its spawners; the tests `Levels/PlayedLevel.*` solve\n"
       "them again and `Levels/LevelInGame.*` play the clears through the real game.\n\n")
     w("## How the figures are made\n\n"
-      f"Three simulated players, {t.PLAYERS} play-throughs each a draw (seed {t.SEED}), on the\n"
-      "solver's board model (`tools/levels/README.md` has the details):\n\n"
+      f"Six simulated players, {t.PLAYERS} play-throughs each a draw (seed {t.SEED}), on the\n"
+      "solver's board model (`tools/levels/README.md` has the details). All but the first two\n"
+      "rate the board a tap would leave: a cleared board +2, a board with tiles and no tap\n"
+      "-6, otherwise minus the kinds left with exactly one tile.\n\n"
       "- *random* taps one of the board's distinct moves, chosen uniformly;\n"
-      "- *careful* never leaves a kind with a single tile, nor a board with no tap left,\n"
-      "  when another tap avoids it;\n"
-      "- *lookahead* judges as the careful player does, two taps ahead.\n\n"
+      "- *novice* taps the move that removes the most tiles now (a bomb with its blast);\n"
+      "- *slips (T 0.5)* and *slips (T 0.3)* choose by softmax over the ratings at that\n"
+      "  temperature: a player who slips often, and one who slips now and then;\n"
+      "- *careful* always takes a best-rated tap;\n"
+      "- *lookahead* rates a tap by the best board the next tap reaches;\n"
+      "- the expert is the solver: every level is proven clearable.\n\n"
+      f"*deep*: deep decisions, the mean over {t.DEEP_WALKS} walks a draw along the clear (each\n"
+      "step a random tap that keeps a clear possible) of the boards where some tap the careful\n"
+      "rating ties for best makes the board unclearable.\n"
       "A spawner level's share is the mean over its draws (a restart draws again);\n"
       "*spread* is the careful player's best draw over its worst. *traps*: taps along the\n"
-      "solver's clear where only one of several taps keeps a clear open. *shape*: the\n"
+      "solver's clear where only one of several taps keeps a clear open (looked for on level 75). *shape*: the\n"
       "blocks' bounding box (columns x rows) and how full it is; a *heap* spans all seven\n"
       f"columns, {t.HEAP_ROWS} rows or more, fills {t.HEAP_FILL:.0%} of its box or more and is\n"
       "neither *mirrored* (the same blocks left and right) nor *bands* (half its rows\n"
       f"or more {t.BAND_SHARE:.0%} one kind); anything else is a *silhouette*. *score in*: the\n"
       "score on entering the level after clearing every level before it at the first try.\n"
       "*misses*: the targets this level misses (see below), `-` when it meets them all.\n\n")
-    w(f"Figures: `tuvis-solve --json --players {t.PLAYERS} --seed {t.SEED} --traps "
-      f"--runs {t.RUNS} assets/levels/level_{{1..75}}.txt`.\n\n")
+    w(f"Figures: `tuvis-solve --json --players {t.PLAYERS} --seed {t.SEED} "
+      f"--deep {t.DEEP_WALKS} --runs {t.RUNS} assets/levels/level_{{1..75}}.txt`.\n\n")
 
     w("## Targets\n\n")
     w(f"- Thought pays: from level {t.THOUGHT_FROM} on, careful >= {t.THOUGHT_RATIO:g} x random, "
       f"and lookahead >= careful (within {t.NOISE_SE:g} standard errors of the dice).\n"
-      f"- A run can be finished: careful >= {pct(t.RUN_CAREFUL_FINISH)} of runs finish with the "
-      f"median run ending at level {t.RUN_CAREFUL_MEDIAN} or later; lookahead >= "
-      f"{pct(t.RUN_LOOKAHEAD_FINISH)} finish.\n"
+      "- Whole runs (the run table below): " + "; ".join(
+          f"{SHORT[p]} " + ", ".join(
+              x for x in ((f"finish >= {pct(lo)}" if lo > 0 else ""),
+                          (f"finish <= {pct(hi)}" if hi < 1 else ""),
+                          (f"median end >= {med}" if med else "")) if x)
+          for p, (lo, hi, med) in t.RUN_TARGETS.items()) + ".\n"
+      f"- A staircase for the player who slips (T 0.5): band means >= " + ", ".join(
+          f"{pct(f)} in {lo}-{hi}" for (lo, hi), f in t.STAIR) +
+      f"; no band of 1-{t.PLAYED} easier than the one before by more than "
+      f"{pct(t.STAIR_SLACK)}; a marked spike in " + " and ".join(
+          f"{lo}-{hi}" for (lo, hi), _ in t.SPIKES) +
+      f" (a level at most {t.SPIKE_RATIO:g} x its band's mean). Level 2's finger shows its "
+      "move, so the players' shares there are no measure.\n"
+      f"- Depth: from level {t.DEEP_FROM} on, every level >= {t.DEEP_LEVEL:g} deep decisions; "
+      "band means " + ", ".join(f">= {v:g} in {lo}-{hi}" for (lo, hi), v in t.DEEP_BANDS) +
+      ".\n"
+      f"- No thoughtless levels: after level 10 the novice clears >= "
+      f"{pct(t.THOUGHTLESS_SHARE)} on at most one level a band.\n"
+      f"- Variety: no silhouette family on more than {pct(t.FAMILY_SHARE)} of levels "
+      f"1-{t.PLAYED}; at most {t.STRIPS_MAX} boards in two columns.\n"
       f"- A staircase (careful shares): no level more than {t.STEP_MAX:g} x harder than the one "
       f"before; at most {t.CLIMB_MAX} levels in a row each harder than the last; in every "
       f"{t.PLATEAU_BAND} levels two neighbours within {t.PLATEAU_RATIO:g} x (a plateau); the "
@@ -158,20 +184,26 @@ def write_doc(meas, sheet, levels_dir, out):
       f"does not clear with those blocks as bricks, holds <= {t.TEACH_TILES} tiles, and the "
       f"careful player clears it >= {pct(t.TEACH_CAREFUL)}. Level 4 starts with a lonely tile "
       "and a first tap that loses.\n"
-      f"- Traps: level 2 has one right first tap of three or more; from level {t.TRAPS_FROM} on "
-      f"at least one level in {t.TRAP_EVERY} holds a trap (in half its draws or more); level 75 "
-      "holds one.\n"
+      "- Traps: level 2 has one right first tap of three or more; level 75 holds a trap (a "
+      "board on its clear where only one of several taps keeps it open) in half its draws or "
+      "more.\n"
       f"- Fair spawners: spread <= {t.STEP_MAX:g} x.\n"
       f"- Shapes: at most one level in {t.HEAP_EVERY} a heap; from level {t.LATE_FROM} on at "
       f"most {t.LATE_TILES} tiles; levels 76-100 copy no other board.\n"
       "- Readable colours: no two kinds on one board clash (`tools/make-art/palette.py`).\n\n")
     misses = sheet.misses
-    w(f"**{len(misses)} targets missed.**\n\n")
+    w(f"**{len(misses)} targets missed.**" + (
+        f" {len(sheet.open)} pending targets open (the whole runs, the staircase, the spikes, "
+        "depth, thoughtless levels and variety are new for this edition of the set; "
+        "`targets.py` prints them as OPEN and counts them with `--strict`)."
+        if sheet.open else "") + "\n\n")
 
     w("## Level set\n\n")
-    w("| level | tiles | tiles by kind | other blocks | shape | taps | random | careful "
-      "| lookahead | traps | spread | score in | restart | misses |\n")
-    w("|---:|---:|---|---|---|---:|---:|---:|---:|---|---:|---:|---:|---|\n")
+    w("| level | tiles | tiles by kind | other blocks | shape | taps | "
+      + " | ".join(SHORT[p] for p in PLAYER_NAMES) +
+      " | deep | traps | spread | score in | restart | misses |\n")
+    w("|---:|---:|---|---|---|---:|" + "---:|" * len(PLAYER_NAMES) +
+      "---:|---|---:|---:|---:|---|\n")
     score = 0
     for n in sorted(L):
         j = L[n]
@@ -183,9 +215,11 @@ def write_doc(meas, sheet, levels_dir, out):
             other = (other + "; " if other else "") + "tutorial page"
         lengths = [len(d["moves"]) for d in j["draws"]]
         taps = str(lengths[0]) if min(lengths) == max(lengths) else f"{min(lengths)}-{max(lengths)}"
-        trap_draws = sum(1 for d in j["draws"] if d["traps"]["steps"])
-        if len(j["draws"]) == 1:
-            traps = " ".join(str(s["step"] + 1) for s in j["draws"][0]["traps"]["steps"]) or "-"
+        trap_draws = sum(1 for d in j["draws"] if d.get("traps", {}).get("steps"))
+        if "traps" not in j["draws"][0]:
+            traps = "-"
+        elif len(j["draws"]) == 1:
+            traps = " ".join(str(s["step"] + 1) for s in j["draws"][0]["traps"]["steps"]) or "none"
         else:
             traps = f"{trap_draws} of {len(j['draws'])} draws"
         if len(j["draws"]) > 1:
@@ -193,49 +227,54 @@ def write_doc(meas, sheet, levels_dir, out):
             spread = f"{c['best'] / c['worst']:.2f}x" if c["worst"] > 0 else "inf"
         else:
             spread = "-"
-        mine = [f for f, _, _, ok in sheet.figures.get(n, []) if not ok]
+        mine = [f + (" (open)" if state == "open" else "")
+                for f, _, _, state in sheet.figures.get(n, []) if state != "ok"]
         played = n <= t.PLAYED
         score_in = str(score) if played else "-"
         price = ("score" if n == 1 else str(5 * n)) if played else "-"
         w(f"| {n} | {j['tiles']} | {kinds} | {other or '-'} | {shape_text(n, rows, note)} "
-          f"| {taps} | {pct(t.share(j, 'random'))} | {pct(t.share(j, 'careful'))} "
-          f"| {pct(t.share(j, 'lookahead'))} | {traps} | {spread} | {score_in} | {price} "
+          f"| {taps} | " + " | ".join(pct(t.share(j, p)) for p in PLAYER_NAMES) +
+          f" | {j.get('deep', 0):.2f} | {traps} | {spread} | {score_in} | {price} "
           f"| {'; '.join(mine) or '-'} |\n")
         if played:
             score += j["tiles"]
     w(f"\nA run that clears levels 1-75 at the first try scores {score} tuvi's.\n\n")
 
     w("## By band\n\n")
-    w("Mean clear share of each player over the band's levels.\n\n")
-    w("| levels | random | careful | lookahead |\n|---|---:|---:|---:|\n")
+    w("Mean clear share of each player over the band's levels, the mean deep decisions a\n"
+      "level, and how many of its levels the novice clears >= 90 %.\n\n")
+    w("| levels | " + " | ".join(SHORT[p] for p in PLAYER_NAMES) + " | deep | novice >= 90% |\n"
+      "|---|" + "---:|" * (len(PLAYER_NAMES) + 2) + "\n")
     for (lo, hi), m in t.band_means(meas):
-        w(f"| {lo}-{hi} | {pct(m['random'])} | {pct(m['careful'])} | {pct(m['lookahead'])} |\n")
+        w(f"| {lo}-{hi} | " + " | ".join(pct(m[p]) for p in PLAYER_NAMES) +
+          f" | {m.get('deep', 0):.2f} | {m['novice >= 90%']} |\n")
     w("\n![Clear share by level and player](levels-shares.png)\n\n")
 
     runs = meas["runs"]
     w("## Whole runs\n\n")
-    w(f"{runs['careful']['runs']} runs a player from level 1 with the game's rules: every tile "
+    w(f"{runs['careful']['runs']} runs a player (the lookahead player aside) from level 1 with "
+      "the game's rules: every tile "
       "saved scores, in a failed attempt too; a failed attempt restarts the level for 5 x N "
       "(level 1 free, the score going back to 0), drawing its spawners again; the run ends "
       "when the score cannot pay. Each attempt is drawn from the level's play-throughs "
       "above.\n\n")
     w("| player | finish | target | median end | target | restarts a run |\n"
       "|---|---:|---:|---:|---:|---:|\n")
-    targets_of = {"careful": (pct(t.RUN_CAREFUL_FINISH), str(t.RUN_CAREFUL_MEDIAN)),
-                  "lookahead": (pct(t.RUN_LOOKAHEAD_FINISH), "-"), "random": ("-", "-")}
-    for p in PLAYER_NAMES:
+    for p in [p for p in PLAYER_NAMES if p in runs]:
         r = runs[p]
-        tf, tm = targets_of[p]
-        w(f"| {p} | {pct(r['share'])} | {tf} | {t.end_text(r['median_end'])} | {tm} "
+        lo, hi, med = t.RUN_TARGETS.get(p, (0.0, 1.0, 0))
+        tf = f">= {pct(lo)}" if lo > 0 else f"<= {pct(hi)}" if hi < 1 else "-"
+        tm = f">= {med}" if med else "-"
+        w(f"| {SHORT[p]} | {pct(r['share'])} | {tf} | {t.end_text(r['median_end'])} | {tm} "
           f"| {r['restarts'] / r['runs']:.1f} |\n")
-    w("\n![Where whole runs end](levels-runs.png)\n\n")
+    w("\n![Where whole runs end, a histogram a player](levels-runs.png)\n\n")
 
     set_figs = [(where, f) for where, figs in sheet.figures.items() if not isinstance(where, int)
                 for f in figs]
     if set_figs:
         w("## Whole-set figures\n\n| where | figure | value | target | |\n|---|---|---|---|---|\n")
-        for where, (fig, val, tgt, ok) in set_figs:
-            w(f"| {where} | {fig} | {val} | {tgt} | {'ok' if ok else 'MISS'} |\n")
+        for where, (fig, val, tgt, state) in set_figs:
+            w(f"| {where} | {fig} | {val} | {tgt} | {t.STATE_TEXT[state].strip()} |\n")
         w("\n")
 
     w("## Tutorial pieces\n\n"

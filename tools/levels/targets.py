@@ -25,6 +25,8 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 
 SEED = 9173            # the measuring seed; the design tool picks with others
 PLAYERS = 2000         # play-throughs per player and draw (>= 2000 wherever a share is < 5 %)
+LOOKAHEAD_PLAYERS = 1000  # the slowest player, only ever compared with the careful one
+MODELS = "random,novice,fallible-0.5,fallible-0.3,careful"   # with PLAYERS each
 RUNS = 10000           # whole runs per player
 PLAYED = 75            # levels a run goes through
 FILES = 100
@@ -40,15 +42,16 @@ PLATEAU_BAND = 10      # every band of this many levels holds a plateau:
 PLATEAU_RATIO = 1.25   # two neighbours whose careful shares differ by at most this factor
 TEACH_TILES = 25
 TEACH_CAREFUL = 0.60
-TRAPS_FROM = 15        # from here on at least one level in TRAP_EVERY holds a trap
-TRAP_EVERY = 3
+# (A quota of levels with a trap, one in three from level 15, made every
+# third board a two-column strip that tests for slips; the deep decisions
+# below measure thought on every board instead. Level 75 keeps its trap.)
 HEAP_EVERY = 4         # at most one level in HEAP_EVERY a full-height heap
 HEAP_FILL = 0.60       # a heap: all seven columns, its box filled this much,
 HEAP_ROWS = 5          # at least this many rows tall, neither mirrored nor banded
 MIRROR_SHARE = 0.8     # mirrored: this share of the blocks have their like opposite
 BAND_SHARE = 0.7       # a band: a row this much one kind
-LATE_FROM = 41         # late levels hold around 50 tiles at most
-LATE_TILES = 52
+LATE_FROM = 41         # late levels hold around 55 tiles at most (a bank for the restarts)
+LATE_TILES = 56
 FIRST_MOVE_NODES = 2_000_000   # search budget of each first tap on levels 2 and 4
 
 # Whole runs, by player: (least share of runs that finish, most share that
@@ -243,7 +246,8 @@ def measure(levels_dir, solver, numbers, players=PLAYERS, runs=RUNS, seed=SEED, 
     "first_new": {block: n}}."""
     numbers = sorted(set(numbers))
     files = [level_path(levels_dir, n) for n in numbers]
-    base = ["--players", str(players), "--seed", str(seed), "--traps", "--deep", str(DEEP_WALKS)]
+    base = ["--players", str(players), "--seed", str(seed), "--deep", str(DEEP_WALKS),
+            "--models", MODELS]
     whole = all(n in numbers for n in range(1, PLAYED + 1))
     played = [f for n, f in zip(numbers, files) if n <= PLAYED]
     later = [f for n, f in zip(numbers, files) if n > PLAYED]
@@ -257,6 +261,19 @@ def measure(levels_dir, solver, numbers, players=PLAYERS, runs=RUNS, seed=SEED, 
         res += run_solver(solver, base, later, threads)
     for j in res:
         out["levels"][j["level"]] = j
+    # The finale's trap.
+    if PLAYED in numbers:
+        k = run_solver(solver, ["--traps"], [level_path(levels_dir, PLAYED)], threads)[0]
+        for d, kd in zip(out["levels"][PLAYED]["draws"], k["draws"]):
+            d["traps"] = kd["traps"]
+    # The lookahead player, with fewer play-throughs (its own dice).
+    more = run_solver(solver, ["--players", str(min(players, LOOKAHEAD_PLAYERS)), "--seed",
+                               str(seed), "--models", "lookahead"], files, threads)
+    for k in more:
+        j = out["levels"][k["level"]]
+        j["players"].update(k["players"])
+        for d, kd in zip(j["draws"], k["draws"]):
+            d["players"].update(kd["players"])
     # Levels 2 and 4 are about their first taps.
     for n in (2, 4):
         if n in numbers:
@@ -307,8 +324,8 @@ def share(j, player):
     return j["players"][player]["share"]
 
 
-def players_n(j):
-    return sum(d["players"]["careful"]["n"] for d in j["draws"])
+def players_n(j, player="careful"):
+    return sum(d["players"][player]["n"] for d in j["draws"] if player in d["players"])
 
 
 def has_trap(j):
@@ -329,7 +346,10 @@ def is_strip(rows):
 
 
 def band_mean(L, lo, hi, player):
-    return sum(share(L[n], player) for n in range(lo, hi + 1)) / (hi - lo + 1)
+    """The player's mean share over the band, the levels that show their
+    move aside."""
+    ns = [n for n in range(lo, hi + 1) if n not in SHOWN_LEVELS]
+    return sum(share(L[n], player) for n in ns) / len(ns)
 
 
 def whole(L, lo, hi):
@@ -354,8 +374,8 @@ def evaluate(meas, levels_dir, numbers, strict=False):
         if n >= THOUGHT_FROM:
             s.add(n, "careful / random", f"{pct(c)} / {pct(r)}", f">= {THOUGHT_RATIO:g}x",
                   c >= THOUGHT_RATIO * r and c > 0)
-            m = players_n(j)
-            se = math.sqrt(max(c * (1 - c), 1e-9) / m + max(la * (1 - la), 1e-9) / m)
+            mc, ml = players_n(j), players_n(j, "lookahead")
+            se = math.sqrt(max(c * (1 - c), 1e-9) / mc + max(la * (1 - la), 1e-9) / ml)
             s.add(n, "lookahead vs careful", f"{pct(la)} vs {pct(c)}", ">= careful",
                   la >= c - NOISE_SE * se)
         if len(j["draws"]) > 1:
@@ -455,8 +475,6 @@ def evaluate(meas, levels_dir, numbers, strict=False):
             s.add(f"levels {first}-{last}", figure, f"{len(hits)}: {' '.join(map(str, hits))}",
                   f"<= {cap}", len(hits) <= cap)
 
-    counted(TRAPS_FROM, PLAYED, lambda n: has_trap(L[n]), TRAP_EVERY, True, "levels with a trap")
-    counted(PLAYED + 1, FILES, lambda n: has_trap(L[n]), TRAP_EVERY, True, "levels with a trap")
     counted(1, PLAYED, lambda n: is_heap(rows_of[n]), HEAP_EVERY, False, "full-height heaps")
     counted(PLAYED + 1, FILES, lambda n: is_heap(rows_of[n]), HEAP_EVERY, False,
             "full-height heaps")

@@ -2,13 +2,16 @@
 the art is turned into path data from Quicksand Bold here."""
 
 import math
+import os
 
 from fontTools.pens.basePen import BasePen
 from fontTools.ttLib import TTFont
 
 from svgkit import numop, num
 
-FONT_PATH = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"
+# The font the game ships, so that the art needs no font installed.
+FONT_PATH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets",
+                         "fonts", "Quicksand-Bold.ttf")
 
 
 def _tenths(v):

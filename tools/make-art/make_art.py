@@ -11,6 +11,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -52,17 +53,27 @@ def main():
     if missing and "--partial" not in sys.argv:
         sys.exit("no maker for: " + ", ".join(missing))
     manifest = [m for m in manifest if m[0] in table]
+    # Every frame is made in a folder of its own first: a run that fails
+    # halfway leaves the committed sprites as they were.
+    staging = tempfile.mkdtemp(prefix=".make-art-", dir=SPRITES)
     total = 0
-    for name, frames, w, h, _ox, _oy in manifest:
-        d = os.path.join(SPRITES, name)
-        if os.path.isdir(d):
-            shutil.rmtree(d)
-        os.makedirs(d)
-        for i in range(frames):
-            svg = table[name](i, frames, w, h)
-            with open(os.path.join(d, "%d.svg" % i), "w", encoding="utf-8", newline="\n") as f:
-                f.write(svg)
-            total += len(svg.encode("utf-8"))
+    try:
+        for name, frames, w, h, _ox, _oy in manifest:
+            d = os.path.join(staging, name)
+            os.makedirs(d)
+            for i in range(frames):
+                svg = table[name](i, frames, w, h)
+                with open(os.path.join(d, "%d.svg" % i), "w", encoding="utf-8",
+                          newline="\n") as f:
+                    f.write(svg)
+                total += len(svg.encode("utf-8"))
+        for name, *_ in manifest:
+            d = os.path.join(SPRITES, name)
+            if os.path.isdir(d):
+                shutil.rmtree(d)
+            os.rename(os.path.join(staging, name), d)
+    finally:
+        shutil.rmtree(staging, ignore_errors=True)
     print("sprites: %d, frames written, %d bytes" % (len(manifest), total))
 
     os.makedirs(ICON_DIR, exist_ok=True)

@@ -128,21 +128,33 @@ def symbol_heart(cx, cy, s):
 
 
 def wild():
+    """A soap bubble in a glass block: no colour of any tile and no face, so
+    it matches nothing; a bubble, so one tap pops it."""
     doc = Doc(60, 60)
     doc.rect(3.5, 5.5, 54, 54, 12, fill="#4A0A3A", op=0.12)
     doc.rect(3.5, 4.5, 53, 54, 12, fill="#4A0A3A", op=0.16)
-    g = doc.lin(3, 3, 57, 57, [(0, "#FF7AB8"), (0.2, "#FFB86B"), (0.4, "#FFF07A"),
-                               (0.6, "#7DF0A0"), (0.8, "#7AC8FF"), (1, "#C08CFF")])
-    doc.rect(3, 3, 54, 54, 12, fill=g, stroke="#8A2A78", sw=1.6)
-    gl = doc.lin(0, 5, 0, 22, [(0, "#FFFFFF", 0.8), (1, "#FFFFFF", 0)])
-    doc.rect(8, 6, 44, 17, 8.5, fill=gl)
-    # a big white star with sparkles: "any" block
-    symbols.draw(doc, "star", 30, 31, 19, fill="#FFFFFF", outline="#8A2A78", ow=1.7,
-                 shadow="#5A1050", sdy=2, sop=0.3)
-    for (x, y, s) in ((12, 47, 3.2), (48, 14, 2.6), (49, 46, 2.2)):
-        doc.path(poly([(x, y - s * 1.6), (x + s * 0.4, y - s * 0.4), (x + s * 1.6, y), (x + s * 0.4, y + s * 0.4),
-                       (x, y + s * 1.6), (x - s * 0.4, y + s * 0.4), (x - s * 1.6, y), (x - s * 0.4, y - s * 0.4)]),
-                 fill="#FFFFFF")
+    glass = doc.lin(0, 3, 0, 57, [(0, "#F4F0F8"), (1, "#CFC6DA")])
+    doc.rect(3, 3, 54, 54, 12, fill=glass, stroke="#7A6A8C", sw=1.6)
+    doc.rect(3, 3, 54, 54, 12, fill="none", stroke="#FFFFFF", sw=1.2, sop=0.6,
+             extra=' transform="translate(0 1)"')
+    # the bubble: clear in the middle, a thin rainbow sheen at its rim
+    cx, cy, r = 29, 32, 18
+    sheen = doc.rad(cx, cy, r, [(0, "#FFFFFF", 0.0), (0.72, "#FFFFFF", 0.08),
+                                (0.86, "#B8E6FF", 0.55), (0.93, "#FFC2E8", 0.7),
+                                (1, "#FFF3B0", 0.9)])
+    doc.circle(cx, cy, r, fill=sheen, stroke="#8C7AA6", sw=1.3)
+    # glints
+    doc.path("M%s %sA%s %s 0 0 1 %s %s" % (num(cx - 11), num(cy - 4), num(r - 5), num(r - 5),
+                                           num(cx - 3), num(cy - 12)),
+             stroke="#FFFFFF", sw=3.2, sop=0.95, extra=' stroke-linecap="round"')
+    doc.circle(cx + 9, cy + 9, 2.2, fill="#FFFFFF", op=0.85)
+    # pop marks: the bubble is about to burst at a touch
+    for a in (-70, -40, -10):
+        t = math.radians(a)
+        x1, y1 = cx + (r + 3) * math.cos(t), cy + (r + 3) * math.sin(t)
+        x2, y2 = cx + (r + 8) * math.cos(t), cy + (r + 8) * math.sin(t)
+        doc.path("M%s %sL%s %s" % (num(x1), num(y1), num(x2), num(y2)),
+                 stroke="#7A4A9A", sw=2.4, extra=' stroke-linecap="round"')
     return doc.text()
 
 
@@ -188,12 +200,14 @@ def arrow_block(direction):
 
 
 def random_spot():
+    """The spawner's mark, drawn over the tile it made: a "?" tag in the
+    tile's top corner says its colour was drawn at random."""
     doc = Doc(60, 60)
-    doc.rect(5, 5, 50, 50, 11, fill="#FFFFFF", op=0.25)
-    doc.path(round_rect_path(5, 5, 50, 50, 11), stroke="#C2407E", sw=2, sop=0.55,
-             extra=' stroke-dasharray="5.5 4.5" stroke-linecap="round"')
+    cx, cy, r = 45, 15, 13
+    doc.circle(cx, cy + 1.5, r, fill="#4A0A3A", op=0.3)
+    doc.circle(cx, cy, r, fill="#E0177A", stroke="#FFFFFF", sw=2.4)
     import glyphs
-    glyphs.label(doc, "?", 34, 30, 42, fill="#C2407E", fill_op=0.55)
+    glyphs.label(doc, "?", 22, cx, cy + 8, fill="#FFFFFF")
     return doc.text()
 
 

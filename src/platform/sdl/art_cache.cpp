@@ -20,7 +20,7 @@ namespace {
 constexpr char kMagic[8] = {'T', 'V', 'A', 'R', 'T', '0', '0', '1'};
 
 // The entry's header, then `height` rows of `width` * 4 bytes. The
-// picture may come out a pixel narrower than asked, to keep the art's shape.
+// picture may come out narrower or lower than asked, to keep the art's shape.
 struct Header {
   char magic[8];
   std::uint32_t asked_width, asked_height;
@@ -88,9 +88,10 @@ SDL_Surface* CachedRasteriser::read_entry(const std::string& path, std::uint64_t
   if (!f) return nullptr;
   Header head{};
   SDL_Surface* s = nullptr;
-  // At most a pixel off the size asked for, in either direction.
+  // No larger than asked for (and a pixel for rounding); smaller by as much
+  // as keeping the art's shape takes.
   const auto near = [](std::uint32_t got, int asked) {
-    return got > 0 && got <= std::uint32_t(asked) + 1 && got + 1 >= std::uint32_t(asked);
+    return got > 0 && got <= std::uint32_t(asked) + 1;
   };
   if (std::fread(&head, sizeof head, 1, f) == 1 && !std::memcmp(head.magic, kMagic, 8) &&
       head.asked_width == std::uint32_t(w) && head.asked_height == std::uint32_t(h) &&

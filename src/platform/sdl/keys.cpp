@@ -51,9 +51,15 @@ std::optional<flow::Key> from_button(Uint8 button) {
 
 }  // namespace
 
-GameKeys::GameKeys() {
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+GameKeys::GameKeys(bool open_now) {
+  if (open_now) open();
+}
+
+void GameKeys::open() {
+  if (opened_) return;
+  opened_ = true;
   // Controllers already plugged in arrive as device-added events too.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 GameKeys::~GameKeys() {

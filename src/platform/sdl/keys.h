@@ -12,8 +12,11 @@ namespace platform {
 // plugged in and out at any time; the left stick moves like the D-pad.
 class GameKeys {
  public:
-  GameKeys();
+  // Opens the controllers now, or (open_now false) once open() is called:
+  // the window opens them after its first frame, which does not need them.
+  explicit GameKeys(bool open_now = true);
   ~GameKeys();
+  void open();
   GameKeys(const GameKeys&) = delete;
   GameKeys& operator=(const GameKeys&) = delete;
 
@@ -23,6 +26,7 @@ class GameKeys {
 
  private:
   std::vector<SDL_GameController*> open_;
+  bool opened_ = false;
   int stick_x_ = 0, stick_y_ = 0;  // -1, 0 or 1: where the stick was last pushed
 };
 

@@ -21,18 +21,93 @@ void Letterbox::fit(SDL_Window* window, SDL_Renderer* renderer) {
   window_to_pixels = ww > 0 ? double(pw) / ww : 1;
 }
 
-std::optional<engine::Tap> Letterbox::tap_of(const SDL_Event& e, SDL_Window* window) const {
+void Letterbox::moved(double wx, double wy) {
+  const double dx = wx - press_.x, dy = wy - press_.y;
+  if (dx * dx + dy * dy > kSlop * kSlop) press_.spoilt = true;
+}
+
+std::optional<engine::Tap> Letterbox::tap_of(const SDL_Event& e, SDL_Window* window) {
+  // Fingers come in fractions of the window.
+  const auto finger_at = [&](double& wx, double& wy) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    wx = e.tfinger.x * ww;
+    wy = e.tfinger.y * wh;
+  };
+  // Touches arrive as fingers; their mouse echo is left out.
+  const bool left_mouse = (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) &&
+                          e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID;
   switch (e.type) {
-    case SDL_MOUSEBUTTONUP:
-      // Touches arrive as fingers; their mouse echo is left out.
-      if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
-      return to_logical(e.button.x, e.button.y);
+    case SDL_MOUSEBUTTONDOWN:
+      if (!left_mouse || press_.down) break;
+      press_ = Press{true, false, false, 0, 0, double(e.button.x), double(e.button.y)};
+      break;
+    case SDL_MOUSEMOTION:
+      if (press_.down && !press_.finger && e.motion.which != SDL_TOUCH_MOUSEID)
+        moved(e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONUP: {
+      if (!left_mouse || !press_.down || press_.finger) break;
+      moved(e.button.x, e.button.y);
+      const bool tap = !press_.spoilt;
+      press_ = Press{};
+      if (tap) return to_logical(e.button.x, e.button.y);
+      break;
+    }
+    case SDL_FINGERDOWN: {
+      double wx = 0, wy = 0;
+      finger_at(wx, wy);
+      if (press_.down && !press_.finger) break;  // the mouse holds the press
+      if (!press_.down) {
+        press_ = Press{true, false, true, e.tfinger.fingerId, 1, wx, wy};
+      } else {
+        ++press_.fingers;
+        press_.spoilt = true;
+      }
+      break;
+    }
+    case SDL_FINGERMOTION:
+      if (press_.down && press_.finger && e.tfinger.fingerId == press_.id) {
+        double wx = 0, wy = 0;
+        finger_at(wx, wy);
+        moved(wx, wy);
+      }
+      break;
     case SDL_FINGERUP: {
-      // Fingers come in fractions of the window.
+      if (!press_.down || !press_.finger) break;
+      double wx = 0, wy = 0;
+      finger_at(wx, wy);
+      if (e.tfinger.fingerId == press_.id) moved(wx, wy);
+      if (--press_.fingers > 0) {
+        press_.spoilt = true;
+        break;
+      }
+      const bool tap = !press_.spoilt && e.tfinger.fingerId == press_.id;
+      press_ = Press{};
+      if (tap) return to_logical(wx, wy);
+      break;
+    }
+    default: break;
+  }
+  return std::nullopt;
+}
+
+std::optional<Letterbox::Pointer> Letterbox::pointer_of(const SDL_Event& e,
+                                                       SDL_Window* window) const {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      return Pointer{false, to_logical(e.motion.x, e.motion.y)};
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION: {
       int ww = 0, wh = 0;
       SDL_GetWindowSize(window, &ww, &wh);
-      return to_logical(e.tfinger.x * ww, e.tfinger.y * wh);
+      return Pointer{false, to_logical(e.tfinger.x * ww, e.tfinger.y * wh)};
     }
+    case SDL_FINGERUP: return Pointer{true, {}};
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_LEAVE) return Pointer{true, {}};
+      break;
     default: break;
   }
   return std::nullopt;

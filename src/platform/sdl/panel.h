@@ -12,7 +12,8 @@
 
 namespace platform {
 
-// The 440 x 800 logical screen letterboxed into a window's pixels.
+// The 440 x 800 logical screen letterboxed into a window's pixels, and
+// the taps the pointer makes on it.
 struct Letterbox {
   double scale = 1;
   int ox = 0, oy = 0;
@@ -24,9 +25,37 @@ struct Letterbox {
     const double px = wx * window_to_pixels, py = wy * window_to_pixels;
     return {(px - ox) / scale, (py - oy) / scale};
   }
-  // The tap an event makes, in logical pixels: a left button let go (not
-  // the mouse echo of a touch), or a finger lifted. None for other events.
-  std::optional<engine::Tap> tap_of(const SDL_Event& e, SDL_Window* window) const;
+  // The tap an event completes, in logical pixels, or none. A tap is a
+  // press of the left button (not the mouse echo of a touch) or of one
+  // finger, let go without having strayed more than kSlop window points
+  // from where it went down: a drag, or a press that slid from one button
+  // onto another, taps neither. A second finger spoils the press (a pinch
+  // is no tap) until every finger is lifted; so does the page's cancel.
+  std::optional<engine::Tap> tap_of(const SDL_Event& e, SDL_Window* window);
+  // The press under way counts for nothing (the browser took the touch).
+  void cancel_press() { press_.spoilt = true; }
+
+  static constexpr double kSlop = 10;
+  // Where an event leaves the pointer the tap preview follows: a mouse
+  // moving (not the echo of a touch) or a finger down or sliding rests at a
+  // point; a finger lifted or the mouse leaving the window takes it away.
+  struct Pointer {
+    bool gone = false;
+    engine::Tap at;
+  };
+  std::optional<Pointer> pointer_of(const SDL_Event& e, SDL_Window* window) const;
+
+ private:
+  struct Press {
+    bool down = false;      // a button or a finger is down
+    bool spoilt = false;    // it can no longer be a tap
+    bool finger = false;    // which of the two it is
+    SDL_FingerID id = 0;    // the finger that pressed
+    int fingers = 0;        // fingers on the screen now
+    double x = 0, y = 0;    // where it went down, in window points
+  };
+  void moved(double wx, double wy);
+  Press press_;
 };
 
 // The game's own message panel, in the restart dialog's look: its veil,

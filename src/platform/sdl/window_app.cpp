@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "flow/focus.h"
+#include "flow/preview.h"
 #include "game/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/house_banner.h"
@@ -123,6 +124,8 @@ class Window {
 void PanelMessageBox::show(std::string_view text) {
   Window& w = window_;
   if (w.quit) return;
+  // A controller's button closes it too, even before the first frame.
+  if (w.keys) w.keys->open();
   // The panel leaves its pixels behind: the next frame is painted whole.
   struct Forget {
     Window& w;
@@ -364,8 +367,14 @@ class FrameClock {
 // gathers the player's input, runs the frame and shows it.
 class Session {
  public:
-  Session(Window& window, game::Game& game, flow::Focus& focus, GameKeys& keys, SdlAudio& audio)
-      : window_(window), game_(game), focus_(focus), keys_(keys), audio_(audio) {}
+  Session(Window& window, game::Game& game, flow::Focus& focus, flow::TapPreview& preview,
+          GameKeys& keys, SdlAudio& audio)
+      : window_(window),
+        game_(game),
+        focus_(focus),
+        preview_(preview),
+        keys_(keys),
+        audio_(audio) {}
 
   void run() {
     while (!window_.quit && !game_.world().quit_requested()) {
@@ -419,6 +428,13 @@ class Session {
       taps_.push_back(*tap);
       focus_.pointer_used();
     }
+    if (const auto p = window_.view.pointer_of(e, window_.window_)) {
+      if (p->gone) {
+        preview_.pointer_gone();
+      } else {
+        preview_.pointer_at(p->at.x, p->at.y);
+      }
+    }
     switch (e.type) {
       case SDL_QUIT: window_.quit = true; break;
       case SDL_KEYDOWN:
@@ -467,12 +483,14 @@ class Session {
       audio_.start();
       audio_started_ = true;
       if (window_.art_cache) window_.art_cache->keep_new(false);
+      keys_.open();
     }
   }
 
   Window& window_;
   game::Game& game_;
   flow::Focus& focus_;
+  flow::TapPreview& preview_;
   GameKeys& keys_;
   SdlAudio& audio_;
   FrameClock clock_;
@@ -564,11 +582,13 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
   if (window.keeps_pixels) window.painter->set_target_format(SDL_GetWindowPixelFormat(d.window));
   const int banner_sprite = game.sprites().id("spr_banner");
   flow::Focus focus(game.world());
+  flow::TapPreview preview(game.world(), focus);
   window.focus = &focus;
   window.latest = &game.world().last_draw();
   SaveNotice save_notice(saves.storage);
   game.world().after_draw = [&](engine::DrawList& list) {
     banner.draw(list, banner_sprite);
+    preview.draw(list);
     save_notice.draw(list);
     focus.draw(list);
   };
@@ -583,7 +603,7 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
   struct sigaction hangup {};
   hangup.sa_handler = [](int) { ::raise(SIGTERM); };
   ::sigaction(SIGHUP, &hangup, nullptr);
-  Session(window, game, focus, keys, audio).run();
+  Session(window, game, focus, preview, keys, audio).run();
   // The window closed: the run is kept as it stands, if it can go on from here.
   game.keep_run();
   window.focus = nullptr;
@@ -605,8 +625,8 @@ int run_window(const std::string& assets_dir, const std::string& save_dir,
   if (!display) return 1;
   int status = 0;
   {
-    // Controllers open once SDL runs, and close before it stops.
-    GameKeys keys;
+    // Controllers open after the first frame, and close before SDL stops.
+    GameKeys keys(false);
     Saves saves(save_dir, no_save_dir);
     status = play(*display, assets_dir, saves, keys);
   }

@@ -14,13 +14,14 @@
 
 #include "engine/json.h"
 #include "flow/focus.h"
+#include "flow/preview.h"
 #include "game/game.h"
 #include "platform/common/house_banner.h"
 #include "platform/sdl/keys.h"
-#include "platform/sdl/mixer_audio.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/panel.h"
 #include "platform/sdl/ttf_metrics.h"
+#include "platform/web/page_audio.h"
 #include "platform/web/page_rasteriser.h"
 #include "platform/web/web_storage.h"
 #include "shared/screens.h"
@@ -29,8 +30,17 @@ namespace {
 
 constexpr double kLogicalW = shared::kScreenWidth, kLogicalH = shared::kScreenHeight;
 constexpr double kFrameMs = 1000.0 / 30;
-constexpr int kMaxStepsPerTick = 4;       // a slow page catches up this fast
 constexpr double kFarBehindMs = 500;      // beyond this, frames are skipped
+constexpr double kIdleMs = 1000;          // a turn with nothing due; input wakes it sooner
+
+// Frames run at a wake-up on a screen at rest, as in the window: 8 once it
+// has been still for a second, a second's worth after four. A timed change
+// on a still screen shows at most that much late; the player's input wakes
+// the game at once (the page nudges the loop), and the frames owed are run
+// then, so every timer keeps its count of frames.
+int rest_batch(int still_frames) {
+  return still_frames >= 120 ? 30 : still_frames >= 30 ? 8 : 1;
+}
 constexpr char kAssetsDir[] = "/assets";  // packed with the page
 constexpr char kSaveDir[] = "/save";      // mounted on IndexedDB before main
 
@@ -53,38 +63,6 @@ class TabLinks : public engine::Links {
   }
 };
 
-// The music arrives after the first frame (it is most of the download), so
-// a track asked for before then starts when its file is in place.
-class LateMusicAudio : public engine::Audio {
- public:
-  explicit LateMusicAudio(std::string assets_dir) : mixer_(std::move(assets_dir)) {}
-  bool is_playing(std::string_view name) override {
-    return mixer_.is_playing(name) || (waiting_ && name == music_);
-  }
-  void play(std::string_view name, bool loop, int priority) override {
-    mixer_.play(name, loop, priority);
-    if (!loop) return;
-    music_ = std::string(name);
-    priority_ = priority;
-    waiting_ = !arrived_ && !mixer_.is_playing(name);
-  }
-  void set_muted(bool muted) override { mixer_.set_muted(muted); }
-  bool muted() const override { return mixer_.muted(); }
-  void set_volumes(double music, double effects) override { mixer_.set_volumes(music, effects); }
-  void music_arrived() {
-    arrived_ = true;
-    if (waiting_) mixer_.play(music_, true, priority_);
-    waiting_ = false;
-  }
-
- private:
-  platform::MixerAudio mixer_;
-  std::string music_;
-  int priority_ = 0;
-  bool waiting_ = false;
-  bool arrived_ = false;
-};
-
 // A page cannot hold its own loop, so a message box waits its turn: the
 // frame loop shows it and holds the game's frames until it is closed.
 class QueuedMessageBox : public engine::MessageBox {
@@ -95,11 +73,11 @@ class QueuedMessageBox : public engine::MessageBox {
 
 struct App {
   App(SDL_Window* w, SDL_Renderer* r)
-      : window(w), renderer(r), audio(kAssetsDir), storage(kSaveDir) {}
+      : window(w), renderer(r), storage(kSaveDir) {}
 
   SDL_Window* window;
   SDL_Renderer* renderer;
-  LateMusicAudio audio;
+  platform::PageAudio audio;
   platform::WebStorage storage;
   platform::HouseBanner banner;
   WakeLockPower power;
@@ -107,12 +85,16 @@ struct App {
   QueuedMessageBox box;
   std::unique_ptr<game::Game> game;
   std::unique_ptr<flow::Focus> focus;
+  std::unique_ptr<flow::TapPreview> preview;
   platform::GameKeys keys;
   platform::TtfMetrics metrics{kAssetsDir};
   platform::PageRasteriser rasteriser;
   std::unique_ptr<platform::Painter> painter;
 
   platform::Letterbox view;
+  // Pushed by the page when the browser takes a touch for itself (a
+  // touchcancel): SDL reports that as a finger lifted, which is no tap.
+  Uint32 touch_cancelled = SDL_RegisterEvents(1);
 
   engine::DrawList shown;  // the frame on the canvas
   bool dirty = true;
@@ -134,6 +116,7 @@ struct App {
     SDL_RenderPresent(renderer);
     presented = true;
     const engine::World& w = game->world();
+    shown_screen = w.current_screen_name();
     EM_ASM({ Module.tuvisPresented($0, UTF8ToString($1)); }, static_cast<double>(w.frames_run()),
            w.current_screen_name().c_str());
   }
@@ -148,28 +131,39 @@ struct App {
     return true;
   }
 
-  // Whether the art of a frame is in place; the page hears when a frame
-  // starts and stops waiting for it.
+  // Whether the art of a frame is in place. The page hears when a new
+  // screen starts and stops waiting for its art (an animation's next
+  // picture, a moment late, is no wait worth telling).
   bool art_ready(const engine::DrawList& list) {
     const bool ready = painter->ready(list);
+    const bool new_screen = game->world().current_screen_name() != shown_screen;
     if (ready == waiting_for_art) {
       waiting_for_art = !ready;
-      EM_ASM({ Module.tuvisArtWait($0); }, waiting_for_art ? 1 : 0);
+      if (new_screen || !waiting_for_art) {
+        EM_ASM({ Module.tuvisArtWait($0); }, waiting_for_art ? 1 : 0);
+      }
     }
     return ready;
   }
+  std::string shown_screen;  // the screen of the frame on the canvas
 
-  void quit() {
+  double quit() {
     ended = true;
-    emscripten_cancel_main_loop();
     EM_ASM({ Module.tuvisQuit(); });
+    return -1;
   }
 
-  void tick() {
+  int still_frames = 0;  // frames in a row that changed nothing on screen
+
+  // One turn of the page's loop; the milliseconds until the next one is
+  // wanted (0: the next animation frame; -1: never again).
+  double tick() {
+    if (ended) return -1;
     bool enter = false;
     std::vector<engine::Tap> taps, keyed;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+      still_frames = 0;
       // Keys and controller buttons close the panel, or the focus taps.
       if (const auto key = keys.translate(e)) {
         if (!box.queue.empty()) {
@@ -178,9 +172,17 @@ struct App {
           for (const engine::Tap& t : focus->press(*key)) keyed.push_back(t);
         }
       }
+      if (e.type == touch_cancelled) view.cancel_press();
       if (const auto tap = view.tap_of(e, window)) {
         taps.push_back(*tap);
         focus->pointer_used();
+      }
+      if (const auto p = view.pointer_of(e, window)) {
+        if (p->gone) {
+          preview->pointer_gone();
+        } else {
+          preview->pointer_at(p->at.x, p->at.y);
+        }
       }
       switch (e.type) {
         case SDL_WINDOWEVENT:
@@ -212,7 +214,7 @@ struct App {
       if (!box.queue.empty()) {
         if (!panel_painted)
           panel_painted = paint_panel(platform::MessagePanel::layout(box.queue.front()));
-        return;
+        return panel_painted ? kIdleMs : 0;
       }
     } else {
       pending.insert(pending.end(), taps.begin(), taps.end());
@@ -228,59 +230,72 @@ struct App {
         present(shown);
         dirty = false;
       }
-      return;
+      return 0;
     }
     // The tests stop the game at a frame of their choosing, to compare it
     // with the same frame of the desktop game.
     const double hold_at = EM_ASM_DOUBLE({ return Module.tuvisHoldAt(); });
     const auto held = [&] { return hold_at > 0 && double(game->world().frames_run()) >= hold_at; };
     if (held()) next = now + kFrameMs;
-    for (int n = 0; n < kMaxStepsPerTick && now >= next && !held(); ++n) {
+    // Far behind (a stall, a long sleep of the tab), the game skips ahead
+    // rather than racing through what it missed.
+    const double slack = (rest_batch(still_frames) - 1) * kFrameMs;
+    if (now - next > kFarBehindMs + slack) next = now;
+    // Frames already past run first; the input goes to the frame of the
+    // present moment.
+    while (now >= next && !held()) {
       ++frames;
       next += kFrameMs;
-      game->world().step(pending);
-      pending.clear();
+      const bool last = now < next;
+      if (last) {
+        game->world().step(pending);
+        pending.clear();
+      } else {
+        game->world().step({});
+      }
+      ++still_frames;
       EM_ASM({ Module.tuvisStepped($0); }, static_cast<double>(frames));
       if (game->world().quit_requested()) return quit();
       if (!box.queue.empty()) {  // the panel opens over the frame before this one
         panel_painted = paint_panel(platform::MessagePanel::layout(box.queue.front()));
-        return;
+        return panel_painted ? kIdleMs : 0;
       }
     }
-    if (now - next > kFarBehindMs) next = now;
     // A frame that looks like the last one shown is not painted again, and
     // one whose art has not loaded yet is not shown at all: the canvas
     // keeps the last frame until it is ready, while the game goes on.
-    if ((dirty || !(game->world().last_draw() == shown)) && art_ready(game->world().last_draw())) {
-      shown = game->world().last_draw();
-      present(shown);
-      dirty = false;
+    if (dirty || !(game->world().last_draw() == shown)) {
+      still_frames = 0;
+      if (art_ready(game->world().last_draw())) {
+        shown = game->world().last_draw();
+        present(shown);
+        dirty = false;
+      }
     }
+    if (waiting_for_art) return 0;
+    // A controller is read only when the game polls it: it keeps the game
+    // awake at every frame.
+    const int batch = SDL_NumJoysticks() > 0 ? 1 : rest_batch(still_frames);
+    return std::max(0.0, next + (batch - 1) * kFrameMs - emscripten_get_now());
   }
 };
-
-void tick(void* app) {
-  static_cast<App*>(app)->tick();
-}
 
 App* the_app = nullptr;
 
 }  // namespace
 
-// What is on screen, as JSON, for the browser tests and for looking into a
-// game in the page's console: the screen, the frame, whether a message box
-// is up, and every live entity with the centre of its tap area.
-// A hidden page runs no frames; back in view, the game goes on from where it
-// was rather than catching up on the time it was away.
-extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_pause() {
-  emscripten_pause_main_loop();
+// The page's loop (pre.js) calls this for every turn of the game.
+extern "C" EMSCRIPTEN_KEEPALIVE double tuvis_tick() {
+  return the_app ? the_app->tick() : -1;
 }
 
+// A hidden page runs no frames; back in view, the game goes on from where it
+// was rather than catching up on the time it was away.
 extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_resume() {
   if (!the_app || the_app->ended) return;
   the_app->next = emscripten_get_now();
   the_app->dirty = true;
-  emscripten_resume_main_loop();
+  the_app->still_frames = 0;
 }
 
 // The page is hidden, frozen or about to go: the run is kept as it stands,
@@ -289,10 +304,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_keep_run() {
   if (the_app && the_app->game && !the_app->ended) the_app->game->keep_run();
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_music_arrived() {
-  if (the_app) the_app->audio.music_arrived();
+// Called before SDL hears of the same touchcancel, so the press is spoilt
+// before its finger is lifted.
+extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_touch_cancelled() {
+  if (!the_app || the_app->touch_cancelled == Uint32(-1)) return;
+  SDL_Event e{};
+  e.type = the_app->touch_cancelled;
+  SDL_PushEvent(&e);
 }
 
+
+// What is on screen, as JSON, for the browser tests and for looking into a
+// game in the page's console: the screen, the frame, whether a message box
+// is up, and every live entity with the centre of its tap area.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tuvis_inspect() {
   static std::string s;
   s = "{\"screen\":";
@@ -373,8 +397,10 @@ int main() {
   app->update_view();
   const int banner_sprite = app->game->sprites().id("spr_banner");
   app->focus = std::make_unique<flow::Focus>(app->game->world());
+  app->preview = std::make_unique<flow::TapPreview>(app->game->world(), *app->focus);
   app->game->world().after_draw = [app, banner_sprite](engine::DrawList& list) {
     app->banner.draw(list, banner_sprite);
+    app->preview->draw(list);
     app->focus->draw(list);
   };
   // Less motion as the browser asks, until the player sets it.
@@ -384,7 +410,7 @@ int main() {
   app->game->launch();
   EM_ASM({ Module.tuvisMark('launched'); });
   app->next = emscripten_get_now();
-  emscripten_set_main_loop_arg(tick, app, 0, 0);
+  EM_ASM({ Module.tuvisStartLoop(); });
   return 0;
 }
 #endif

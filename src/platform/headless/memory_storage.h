@@ -1,0 +1,34 @@
+#pragma once
+// Save files held in memory: for a driver that must not touch the disk (a
+// fuzzer runs thousands of games a second, each from no saves).
+#include <map>
+#include <string>
+
+#include "engine/services.h"
+
+namespace platform {
+
+class MemoryStorage : public engine::Storage {
+ public:
+  std::string directory() const override { return {}; }
+  const std::map<std::string, std::string, std::less<>>& files() const { return files_; }
+
+ protected:
+  Look look(std::string_view name, std::size_t max_bytes, bool want_bytes) override {
+    Look l;
+    const auto it = files_.find(name);
+    if (it == files_.end()) return l;
+    l.found = Found::file;
+    if (want_bytes) l.bytes = it->second.substr(0, max_bytes);
+    return l;
+  }
+  bool put(std::string_view name, std::string_view bytes, std::string&) override {
+    files_[std::string(name)] = std::string(bytes);
+    return true;
+  }
+
+ private:
+  std::map<std::string, std::string, std::less<>> files_;
+};
+
+}  // namespace platform
