@@ -268,7 +268,7 @@
   // it and waits. The page asks for one at each start and whenever it is
   // seen again, and offers it outside a level: the reload never cuts a
   // level short.
-  var update = {reg: null, asked: false, shown: false, timer: null, stale: false};
+  var update = {reg: null, asked: false, shown: false, timer: null, stale: false, checking: false};
   tuvis.update = update;  // for the console and the tests
   function inLevel() { return /^room_game_level_/.test(tuvis.inspect().screen || ''); }
   function waiting() { return !!(update.reg && update.reg.waiting) || update.stale; }
@@ -310,8 +310,17 @@
       });
     });
   }
+  // One check at a time, and none while a build installs: the browser
+  // queues each check behind the one under way, and a check made during
+  // the first visit's install waits for all of it (a minute on a slow
+  // link), holding every later check behind it. An install under way is
+  // the newest build anyway.
   function checkForUpdate() {
-    if (update.reg && navigator.onLine !== false) update.reg.update().catch(noop);
+    var reg = update.reg;
+    if (!reg || navigator.onLine === false || reg.installing || update.checking) return;
+    update.checking = true;
+    var done = function () { update.checking = false; };
+    reg.update().then(done, done);
   }
   if ('serviceWorker' in navigator) {
     var controlledAtStart = !!navigator.serviceWorker.controller;

@@ -293,7 +293,11 @@ function tuvisSoundStart() {
   if (tuvisSound.ready) return tuvisSound.ready;
   var Ctx = typeof AudioContext !== 'undefined' ? AudioContext : typeof webkitAudioContext !== 'undefined' ? webkitAudioContext : null;
   if (!Ctx) return (tuvisSound.ready = Promise.resolve(null));
-  var ctx = tuvisSound.ctx = new Ctx({latencyHint: 'interactive'});
+  // The longest buffers the browser offers: the sound wakes the audio
+  // thread far less often (half the cost of a still level with music), and
+  // the game's one single play, the applause at a level's end, follows no
+  // tap that a short delay would spoil.
+  var ctx = tuvisSound.ctx = new Ctx({latencyHint: 'playback'});
   if (!ctx.audioWorklet) {
     // No worklet (a page not served over https): no sound rather than
     // sound mixed on the page's thread.

@@ -118,7 +118,9 @@ int main(int argc, char** argv) {
 
   int status = 0;
   {
-    sim::Driver driver({assets, save_dir, seed});
+    // The system's language, as the window follows it.
+    sim::Driver driver(
+        {.assets_dir = assets, .save_dir = save_dir, .seed = seed, .language = platform::system_language()});
     if (auto err = driver.start()) {
       std::cerr << "tuvis-sim: " << *err << "\n";
       status = 2;

@@ -12,6 +12,9 @@ struct Sprite {
   int frames = 1;
   int width = 0, height = 0;
   int origin_x = 0, origin_y = 0;
+  // Where its frames are, under the sprites folder: its name, or for a
+  // picture with words in it, the player's language's own copy.
+  std::string folder;
 };
 
 // The sprite manifest: names, frame counts, sizes and origins. Pixels are
@@ -24,6 +27,10 @@ class SpriteBook {
   int id(std::string_view name) const;  // -1 when unknown
   const Sprite& at(int id) const { return sprites_[static_cast<std::size_t>(id)]; }
   std::size_t size() const { return sprites_.size(); }
+  // Draws the sprite from another folder under the sprites folder.
+  void set_folder(int id, std::string folder) {
+    sprites_[static_cast<std::size_t>(id)].folder = std::move(folder);
+  }
 
  private:
   std::vector<Sprite> sprites_;

@@ -18,8 +18,12 @@ World::World(const KindRegistry& kinds, const SpriteBook& sprites, Services serv
 World::~World() = default;
 
 int World::add_screen(ScreenDef def) {
+  return add_screen(std::make_shared<const ScreenDef>(std::move(def)));
+}
+
+int World::add_screen(std::shared_ptr<const ScreenDef> def) {
   const int id = static_cast<int>(screens_.size());
-  screen_by_name_[def.name] = id;
+  screen_by_name_[def->name] = id;
   screens_.push_back(std::move(def));
   return id;
 }
@@ -85,7 +89,7 @@ bool World::take_restarted() {
 
 const std::string& World::current_screen_name() const {
   static const std::string none;
-  return current_ < 0 ? none : screens_[static_cast<std::size_t>(current_)].name;
+  return current_ < 0 ? none : screens_[static_cast<std::size_t>(current_)]->name;
 }
 
 int World::screen_id(std::string_view name) const {
@@ -146,13 +150,14 @@ void World::leave() {
 
 void World::enter(int id) {
   current_ = id;
-  const ScreenDef& def = screens_[static_cast<std::size_t>(id)];
+  const ScreenDef& def = *screens_[static_cast<std::size_t>(id)];
   const std::uint64_t gen = generation_;
   for (const Placement& p : def.placements) {
     if (generation_ != gen || pending_) break;  // a created handler left the screen
     create(p.kind, p.x, p.y);
   }
   if (def.start && generation_ == gen && !pending_) invoke([&] { def.start(*this); });
+  if (after_enter && generation_ == gen && !pending_) invoke([&] { after_enter(id); });
 }
 
 Entity* World::create(std::string_view kind, double x, double y) {
@@ -450,7 +455,8 @@ void World::draw_text(DrawList& out, std::string text, double x, double y, int f
                       Align align) const {
   DrawCmd c;
   c.type = DrawCmd::Type::text;
-  c.text = std::move(text);
+  // English, the catalogue empty, costs nothing more than the text's move.
+  c.text = catalogue_ && !catalogue_->empty() ? catalogue_->translate(text) : std::move(text);
   c.x = x;
   c.y = y;
   c.font = font;
@@ -560,7 +566,7 @@ void World::step(const std::vector<Tap>& taps) {
   // the entities of their layer, then the platform's overlays.
   DrawList list;
   if (current_ >= 0) {
-    const std::string& bg = screens_[static_cast<std::size_t>(current_)].background;
+    const std::string& bg = screens_[static_cast<std::size_t>(current_)]->background;
     if (!bg.empty()) draw_sprite(sprites_.id(bg), 0, 0, 0, list);
   }
   std::vector<Entity*> drawn;

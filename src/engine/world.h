@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/catalogue.h"
 #include "engine/draw.h"
 #include "engine/entity.h"
 #include "engine/kind_registry.h"
@@ -40,6 +41,8 @@ class World {
 
   // --- set-up ---
   int add_screen(ScreenDef def);  // returns its id, in order from 0
+  // A screen shared with other worlds (one read from files once for many).
+  int add_screen(std::shared_ptr<const ScreenDef> def);
   void set_board_grid(double origin_x, double origin_y, double cell);
   void set_record(GameRecord& record) { record_ = &record; }
   // The game's record, by its own type; set_record comes first.
@@ -52,6 +55,9 @@ class World {
   std::function<void()> on_restart;
   // Called at the end of every frame, once its draw list is made.
   std::function<void()> after_step;
+  // Called once a screen has been entered (its placements made and its
+  // start code run), unless that left it again.
+  std::function<void(int screen)> after_enter;
   // Called at the end of every draw phase, for overlays the platform owns.
   std::function<void(DrawList&)> after_draw;
   // Called after a frame for each file the storage found there but could
@@ -79,7 +85,7 @@ class World {
   std::uint64_t screen_entries() const { return generation_; }
   int screen_id(std::string_view name) const;  // -1 when unknown
   std::size_t screen_count() const { return screens_.size(); }
-  const ScreenDef& screen(int id) const { return screens_[static_cast<std::size_t>(id)]; }
+  const ScreenDef& screen(int id) const { return *screens_[static_cast<std::size_t>(id)]; }
   // Requests take effect once the running handler has finished.
   void goto_screen(int id);
   bool goto_screen(std::string_view name);
@@ -128,8 +134,14 @@ class World {
   void draw_sprite(int sprite, int frame, double x, double y, DrawList& out,
                    double alpha = 1) const;
   void draw_self(const Entity& e, DrawList& out) const;
+  // Draws a text in the player's language (the catalogue's translation).
   void draw_text(DrawList& out, std::string text, double x, double y, int font, Colour colour,
                  Align align = Align::center) const;
+  // The words the player reads; the catalogue must outlive the world.
+  void set_catalogue(const Catalogue* c) { catalogue_ = c; }
+  std::string tr(std::string_view text) const {
+    return catalogue_ ? catalogue_->translate(text) : std::string(text);
+  }
 
   const KindRegistry& kinds() const { return kinds_; }
   const SpriteBook& sprites() const { return sprites_; }
@@ -173,9 +185,10 @@ class World {
   const SpriteBook& sprites_;
   Services services_;
   RandomSource& random_;
+  const Catalogue* catalogue_ = nullptr;
   GameRecord* record_ = nullptr;
 
-  std::vector<ScreenDef> screens_;
+  std::vector<std::shared_ptr<const ScreenDef>> screens_;
   std::unordered_map<std::string, int> screen_by_name_;
   int current_ = -1;
 

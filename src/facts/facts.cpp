@@ -21,10 +21,27 @@ std::string at(const std::string& path, int line) {
   return path + ":" + std::to_string(line) + ": ";
 }
 
-bool plain_ascii(std::string_view s) {
-  for (unsigned char c : s)
-    if (c < 0x20 || c > 0x7E) return false;
-  return true;
+// UTF-8 with no control character; the number of letters, or -1.
+long printable_letters(std::string_view s) {
+  long n = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2
+                             : (c & 0xF8) == 0xF0 ? 3 : 4;
+    if (more == 4 || (more > 0 && i + more >= s.size())) return -1;
+    if (c < 0x20 || c == 0x7F) return -1;
+    for (std::size_t k = 1; k <= more; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return -1;
+    // C1 controls (U+0080 to U+009F) are two bytes from 0xC2 0x80.
+    if (more == 1 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0) return -1;
+    i += more + 1;
+    ++n;
+  }
+  return n;
+}
+
+bool plain_text(std::string_view s) {
+  return printable_letters(s) >= 0;
 }
 
 // "fact N" with N in decimal; -1 when the line is no block header.
@@ -146,7 +163,7 @@ std::variant<std::vector<Fact>, std::string> parse_facts(std::string_view text,
 
     if (block == Block::source) {
       const std::string where = at(path, line_no) + "source " + source.id + ": ";
-      if (!plain_ascii(line)) return where + "only plain printable ASCII is allowed";
+      if (!plain_text(line)) return where + "only printable UTF-8 text is allowed";
       constexpr const char* kKeys[] = {"body", "title", "address"};
       std::string* fields[] = {&source.body, &source.title, &source.address};
       const auto value = keyed(line, kKeys[in_block]);
@@ -164,7 +181,7 @@ std::variant<std::vector<Fact>, std::string> parse_facts(std::string_view text,
     }
 
     const std::string where = at(path, line_no) + "fact " + std::to_string(n) + ": ";
-    if (!plain_ascii(line)) return where + "only plain printable ASCII is allowed";
+    if (!plain_text(line)) return where + "only printable UTF-8 text is allowed";
     if (in_block == 5) {
       const auto id = keyed(line, "source");
       if (!id) return where + "line 6 must name its source: \"source: <id>\"";
@@ -184,7 +201,7 @@ std::variant<std::vector<Fact>, std::string> parse_facts(std::string_view text,
       block = Block::none;
       continue;
     }
-    if (line.size() > kMaxLineLength)
+    if (static_cast<std::size_t>(printable_letters(line)) > kMaxLineLength)
       return where + "line " + std::to_string(in_block + 1) + " is longer than " +
              std::to_string(kMaxLineLength) + " characters";
     if (in_block == 0 && line != "FACT:") return where + "line 1 must be \"FACT:\"";
@@ -225,8 +242,13 @@ bool openable_address(std::string_view a) {
 }
 
 std::variant<std::vector<Fact>, std::string> load_facts(const std::string& assets_dir,
-                                                        const LineWidth& width) {
-  const std::string path = assets_dir + "/facts/facts.txt";
+                                                        const LineWidth& width,
+                                                        const std::string& language) {
+  std::string path = assets_dir + "/facts/facts.txt";
+  if (!language.empty() && language != "en") {
+    const std::string own = assets_dir + "/facts/facts." + language + ".txt";
+    if (engine::read_text_file(own)) path = own;
+  }
   const auto text = engine::read_text_file(path);
   if (!text) return path + ": cannot read the fact file (" + engine::last_read_failure() + ")";
   return parse_facts(*text, path, width);
@@ -282,7 +304,7 @@ class AdDrawTextfact : public engine::Entity {
     // Where the fact on show was checked; fact 0 also stands for a draw of 51.
     const int shown = st.g >= 0 && st.g < static_cast<double>(table_.size()) ? static_cast<int>(st.g) : 0;
     if (!table_.empty())
-      w.draw_text(out, source_line(table_[static_cast<std::size_t>(shown)].source), kSourceLineX,
+      w.draw_text(out, source_line(table_[static_cast<std::size_t>(shown)].source, w), kSourceLineX,
                   kSourceLineY, shared::font_x_size14, engine::Colour::rgb(kSourceColour));
   }
 

@@ -53,9 +53,12 @@ using LineWidth = std::function<double(std::string_view)>;
 std::variant<std::vector<Fact>, std::string> parse_facts(std::string_view text,
                                                          const std::string& path,
                                                          const LineWidth& width = {});
-// Reads assets/facts/facts.txt; an error naming file and line on failure.
+// Reads assets/facts/facts.txt, or for a language other than English its
+// own facts.<language>.txt where there is one; an error naming file and
+// line on failure.
 std::variant<std::vector<Fact>, std::string> load_facts(const std::string& assets_dir,
-                                                        const LineWidth& width = {});
+                                                        const LineWidth& width = {},
+                                                        const std::string& language = {});
 
 // A blank line ("" or only spaces) draws nothing.
 bool blank(std::string_view line);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/world.h"
 #include "shared/screens.h"
 
 namespace facts {
@@ -113,24 +114,30 @@ std::string source_line(const Source& s) {
   return "Source: " + s.body;
 }
 
-std::vector<HelpPage> help_pages(const std::vector<Fact>& table, const TextWidth& width) {
+std::string source_line(const Source& s, const engine::World& w) {
+  return w.tr("Source:") + " " + s.body;
+}
+
+std::vector<HelpPage> help_pages(const std::vector<Fact>& table, const TextWidth& width,
+                                 const Translate& translate) {
+  auto tr = [&](std::string_view s) { return translate ? translate(s) : std::string(s); };
   std::vector<HelpPage> pages;
   const double box = kHelpRight - kHelpLeft;
   const int small = shared::font_x_size14, big = shared::font_x_size18;
   Pager pager(pages);
-  pager.line(std::string(kHelpButtonLabel), big, kText);
+  pager.line(tr(kHelpButtonLabel), big, kText);
   pager.gap(8);
   for (const Paragraph& p : kHelp) {
-    const auto lines = wrap_to(p.text, box, small, width);
+    const auto lines = wrap_to(tr(p.text), box, small, width);
     pager.keep_room(line_step(big) + line_step(small) * static_cast<double>(lines.size()));
-    pager.line(std::string(p.heading), big, kHeading);
+    pager.line(tr(p.heading), big, kHeading);
     for (const std::string& l : lines) pager.line(l, small, kText);
     pager.gap(10);
   }
 
   // The sources begin a page of their own.
   Pager sources(pages);
-  sources.line(std::string(kHelpSourcesLabel), big, kText);
+  sources.line(tr(kHelpSourcesLabel), big, kText);
   sources.gap(6);
   for (const Source& s : sources_of(table)) {
     std::vector<std::pair<std::string, std::uint32_t>> entry;

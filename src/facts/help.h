@@ -7,6 +7,10 @@
 
 #include "facts/facts.h"
 
+namespace engine {
+class World;
+}
+
 // The fact screen's "Sources & help" panel: what to do about a change, where
 // screening and support are found, and the pages the facts were checked
 // against. Its text is laid out once, at load, in pages that fit its card.
@@ -51,7 +55,10 @@ std::vector<std::string> wrap_to(std::string_view text, double box, int font,
 // The panel's pages: the help first, then the sources of `table`, as many
 // pages as they take. Without `width` the lines are judged by a wide
 // letter's width, so they fit whatever the font.
-std::vector<HelpPage> help_pages(const std::vector<Fact>& table, const TextWidth& width);
+// `tr` gives each of the panel's words in the player's language.
+using Translate = std::function<std::string(std::string_view)>;
+std::vector<HelpPage> help_pages(const std::vector<Fact>& table, const TextWidth& width,
+                                 const Translate& tr = {});
 
 // The panel's words.
 inline constexpr std::string_view kHelpButtonLabel = "Sources & help";
@@ -59,7 +66,8 @@ inline constexpr std::string_view kHelpCloseLabel = "Close";
 inline constexpr std::string_view kHelpSourcesLabel = "Sources";
 inline constexpr std::string_view kHelpMoreLabel = "More";
 inline constexpr std::string_view kHelpBackLabel = "Help";
-// "Source: <body>" under the fact.
+// "Source: <body>" under the fact, in the world's language.
 std::string source_line(const Source& s);
+std::string source_line(const Source& s, const engine::World& w);
 
 }  // namespace facts

@@ -38,7 +38,39 @@ std::optional<std::string> Game::load() {
     if (cache) cache->sprites = sprites_;
   }
 
-  if (cache && cache->facts) {
+  // The player's language, where the game ships its catalogue.
+  language_ = "en";
+  catalogue_ = engine::Catalogue{};
+  if (!options_.language.empty() && options_.language != "en") {
+    const std::string po = options_.assets_dir + "/locale/" + options_.language + ".po";
+    if (const auto text = engine::read_text_file(po)) {
+      if (auto err = catalogue_.parse(*text, po)) return err;
+      language_ = options_.language;
+    }
+  }
+
+  // Pictures with words in them, drawn anew in the player's language: the
+  // art tool lists them beside their folders.
+  if (language_ != "en")
+    if (const auto list = engine::read_text_file(options_.assets_dir + "/sprites/" + language_ +
+                                                 "/sprites.txt")) {
+      std::size_t pos = 0;
+      while (pos < list->size()) {
+        std::size_t end = list->find('\n', pos);
+        if (end == std::string::npos) end = list->size();
+        std::string name = list->substr(pos, end - pos);
+        pos = end + 1;
+        if (!name.empty() && name.back() == '\r') name.pop_back();
+        if (name.empty() || name[0] == '#') continue;
+        const int id = sprites_.id(name);
+        if (id < 0) return options_.assets_dir + "/sprites/" + language_ + "/sprites.txt: no sprite " + name;
+        sprites_.set_folder(id, language_ + "/" + name);
+      }
+    }
+
+  // The cache holds the English facts; another language reads its own.
+  const bool cached_facts = cache && language_ == "en";
+  if (cached_facts && cache->facts) {
     facts_ = *cache->facts;
   } else {
     facts::LineWidth width;
@@ -46,10 +78,10 @@ std::optional<std::string> Game::load() {
       const engine::FontSpec font = fonts_[shared::font_x_size18];
       width = [metrics, font](std::string_view line) { return metrics->text_width(font, line); };
     }
-    auto loaded = facts::load_facts(options_.assets_dir, width);
+    auto loaded = facts::load_facts(options_.assets_dir, width, language_);
     if (auto* err = std::get_if<std::string>(&loaded)) return *err;
     facts_ = std::move(std::get<std::vector<facts::Fact>>(loaded));
-    if (cache) cache->facts = facts_;
+    if (cached_facts) cache->facts = facts_;
   }
   help_.reset();
 
@@ -65,6 +97,7 @@ std::optional<std::string> Game::load() {
 
   world_ = std::make_unique<engine::World>(kinds_, sprites_, services_, random_);
   world_->set_record(state_);
+  world_->set_catalogue(&catalogue_);
   world_->set_board_grid(board::kLeft, board::kTop, board::kCell);
   // A full restart starts the game as at launch, with a fresh record.
   world_->on_kept_file = [this](const engine::Storage::Kept& k) {
@@ -81,6 +114,14 @@ std::optional<std::string> Game::load() {
     keeper_.restarted(*world_);
   };
   world_->after_step = [this] { keeper_.after_frame(*world_); };
+  // Every level has the settings gear beside Restart, and its entry keeps
+  // (or lays back) the run. The levels' screens are shared between games,
+  // so this is the world's, not theirs.
+  world_->after_enter = [this](int screen) {
+    if (shared::level_of(world_->screen(screen).name) == 0) return;
+    flow::add_settings_button(*world_, 268, 772);
+    keeper_.level_entered(*world_);
+  };
 
   // Screen ids follow the order of adding.
   engine::ScreenDef menu = flow::menu_screen();
@@ -95,22 +136,18 @@ std::optional<std::string> Game::load() {
   world_->add_screen(records::achievements_screen());
   world_->add_screen(flow::game_won_screen());
   const bool cached_levels = cache && cache->levels.size() == std::size_t(shared::kLevelCount);
-  std::vector<engine::ScreenDef> levels;
+  std::vector<std::shared_ptr<const engine::ScreenDef>> levels;
   for (int n = 1; n <= shared::kLevelCount; ++n) {
-    engine::ScreenDef def;
     if (cached_levels) {
-      def = cache->levels[std::size_t(n - 1)];
-    } else {
-      if (auto err = board::level_screen(n, options_.assets_dir, kinds_, def)) return err;
-      def.start = tutorial::start_code(n);
-      if (cache) levels.push_back(def);
+      world_->add_screen(cache->levels[std::size_t(n - 1)]);
+      continue;
     }
-    def.start = [this, tutorial = std::move(def.start)](engine::World& w) {
-      if (tutorial) tutorial(w);
-      flow::add_settings_button(w, 268, 772);
-      keeper_.level_entered(w);
-    };
-    world_->add_screen(std::move(def));
+    engine::ScreenDef def;
+    if (auto err = board::level_screen(n, options_.assets_dir, kinds_, def)) return err;
+    def.start = tutorial::start_code(n);
+    auto shared = std::make_shared<const engine::ScreenDef>(std::move(def));
+    if (cache) levels.push_back(shared);
+    world_->add_screen(std::move(shared));
   }
   if (cache && !cached_levels) cache->levels = std::move(levels);
   return std::nullopt;
@@ -123,7 +160,8 @@ const std::vector<facts::HelpPage>& Game::help_pages() const {
       any_width = [metrics, this](int font, std::string_view text) {
         return metrics->text_width(fonts_[static_cast<std::size_t>(font)], text);
       };
-    help_ = facts::help_pages(facts_, any_width);
+    help_ = facts::help_pages(facts_, any_width,
+                              [this](std::string_view s) { return catalogue_.translate(s); });
   }
   return *help_;
 }

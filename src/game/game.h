@@ -29,7 +29,7 @@ class Game {
   struct LoadCache {
     std::optional<engine::SpriteBook> sprites;
     std::optional<std::vector<facts::Fact>> facts;
-    std::vector<engine::ScreenDef> levels;  // level 1 first; empty until all loaded
+    std::vector<std::shared_ptr<const engine::ScreenDef>> levels;  // level 1 first; empty until all loaded
   };
   struct Options {
     std::string assets_dir;             // folder holding sprites/, levels/, ...
@@ -40,6 +40,8 @@ class Game {
     // Reads the assets once for many games; not owned. The folder and the
     // metrics must be the same for every game that shares it.
     LoadCache* cache = nullptr;
+    // The player's language ("es"); "" or one the game does not ship is English.
+    std::string language;
   };
   Game(engine::Services services, Options options);
   ~Game();
@@ -59,6 +61,9 @@ class Game {
   // Laid out the first time they are asked for: the help panel's text
   // takes longer to measure than all the rest of loading.
   const std::vector<facts::HelpPage>& help_pages() const;
+  // The language shown: "en", or one whose catalogue the game ships.
+  const std::string& language() const { return language_; }
+  const engine::Catalogue& catalogue() const { return catalogue_; }
   // Writes the kept run now if the game stands where it can go on from
   // (the platforms call it as the page hides or the window closes).
   void keep_run() { keeper_.after_frame(*world_); }
@@ -76,6 +81,8 @@ class Game {
   state::GameState state_;
   std::vector<facts::Fact> facts_;
   mutable std::optional<std::vector<facts::HelpPage>> help_;
+  engine::Catalogue catalogue_;
+  std::string language_;
   progress::RunKeeper keeper_;
   std::unique_ptr<engine::World> world_;
 };

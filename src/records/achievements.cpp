@@ -17,7 +17,7 @@ using engine::World;
 using state::GameState;
 
 void announce(World& w, std::string_view text) {
-  w.services().message_box().show(text);
+  w.services().message_box().show(w.tr(text));
 }
 
 // Loads the slots once, before the first level. The streaks start afresh

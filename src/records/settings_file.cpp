@@ -7,7 +7,7 @@
 //   reduced_motion system|on|off less motion: as the system (or browser)
 //                                asks, or as the player set it
 //   focus_always on|off          the keyboard ring stays after a tap
-//   language <code>              the game's language (only "en" today)
+// (the game's language is chosen at start, not kept here yet)
 //
 // A file whose first line is anything else (another version, a damaged
 // file) loads as the defaults. After it, each line of the form above sets
@@ -45,7 +45,7 @@ std::string settings_file(const state::Settings& s) {
   out += !s.reduced_motion ? "system" : *s.reduced_motion ? "on" : "off";
   out += "\nfocus_always ";
   out += s.focus_always ? "on" : "off";
-  out += "\nlanguage " + s.language + "\n";
+  out += '\n';
   return out;
 }
 
@@ -78,8 +78,6 @@ state::Settings read_settings_file(std::string_view bytes) {
       if (value == "off") s.reduced_motion = false;
     } else if (key == "focus_always") {
       if (value == "on" || value == "off") s.focus_always = value == "on";
-    } else if (key == "language") {
-      if (value == "en") s.language = std::string(value);
     }
   }
   return s;

@@ -50,7 +50,8 @@ std::optional<std::string> Driver::start() {
       engine::Services().use(audio_).use(storage()).use(messages_).use(banner_).use(power_).use(links_);
   game_ = std::make_unique<game::Game>(services,
                                        game::Game::Options{options_.assets_dir, options_.seed,
-                                                           &metrics_, options_.cache});
+                                                           &metrics_, options_.cache,
+                                                           options_.language});
   if (auto err = game_->load()) return err;
   const int banner_sprite = game_->sprites().id("spr_banner");
   focus_ = std::make_unique<flow::Focus>(game_->world());
@@ -371,7 +372,7 @@ struct Driver::Commands {
         .key("effects").value(s.effects)
         .key("reduced_motion").value(s.motion_reduced())
         .key("focus_always").value(s.focus_always)
-        .key("language").value(s.language)
+        .key("language").value(c.d.game_->language())
         .end_object();
     return c.answer("settings", j);
   }

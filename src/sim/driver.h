@@ -41,6 +41,7 @@ class Driver {
     // pictures kept from one driver to the next; built on the same sprites
     // and fonts (the cache's), not owned.
     platform::ScreenshotRenderer* screenshots = nullptr;
+    std::string language;  // "" is English
   };
   explicit Driver(Options options);
   ~Driver();

@@ -13,7 +13,6 @@ struct Settings {
   std::optional<bool> reduced_motion;
   bool system_reduced_motion = false;  // told by the platform, never kept
   bool focus_always = false;           // the keyboard ring shown even after a tap
-  std::string language = "en";
 
   bool motion_reduced() const { return reduced_motion.value_or(system_reduced_motion); }
   bool operator==(const Settings&) const = default;

@@ -31,10 +31,13 @@ class TempDir {
 
 class Sim {
  public:
-  explicit Sim(std::uint64_t seed = 1, std::string save_dir = {}) {
+  explicit Sim(std::uint64_t seed = 1, std::string save_dir = {}, std::string language = {}) {
     if (save_dir.empty()) save_dir = temp_.path().string();
     driver_ = std::make_unique<sim::Driver>(
-        sim::Driver::Options{TUVIS_SOURCE_DIR "/assets", save_dir, seed});
+        sim::Driver::Options{.assets_dir = TUVIS_SOURCE_DIR "/assets",
+                             .save_dir = save_dir,
+                             .seed = seed,
+                             .language = std::move(language)});
     if (auto err = driver_->start()) start_error_ = *err;
   }
   const std::string& start_error() const { return start_error_; }

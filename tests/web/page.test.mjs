@@ -11,7 +11,7 @@ import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {serve} from './serve.mjs';
 import {driver, openSite, phone} from './browser.mjs';
-import {clearBoard, flushed, inspect, playToLevel1, readSave, tap, until, waitForGame, waitForKind, waitFrames,
+import {clearBoard, flushed, inspect, playToLevel1, readSave, tap, toPage, until, waitForGame, waitForKind, waitFrames,
   waitForScreen} from './play.mjs';
 
 const site = process.env.TUVIS_WEB_SITE || fileURLToPath(new URL('../../build/web/site', import.meta.url));
@@ -178,6 +178,10 @@ describe('the page around the game', () => {
     await deploy();
     await until(d, () => !document.getElementById('update').classList.contains('hidden'), null, {what: 'the bar'});
     assert.equal(await page.locator('#update span').textContent(), 'A new version is ready');
+    // The bar keeps clear of the house banner along the foot of the game.
+    const bar = await page.locator('#update').boundingBox();
+    const foot = await toPage(d, 0, 740);
+    assert.ok(bar.y + bar.height <= foot.y, `the bar over the banner: ${JSON.stringify(bar)}, banner from ${foot.y}`);
     await waitFrames(d, 10);
     await page.screenshot({path: shots + 'update-bar.png'});
     await Promise.all([page.waitForEvent('load'), page.click('#update-button')]);
@@ -186,6 +190,31 @@ describe('the page around the game', () => {
     await context.close();
     await own.close();
     rmSync(second, {recursive: true, force: true});
+  });
+
+  test('a first visit asks for no update while the game installs; shown again, the page asks at once', async () => {
+    const context = await browser.newContext(phone);
+    await context.addInitScript(() => {
+      window.updateChecks = [];
+      const real = ServiceWorkerRegistration.prototype.update;
+      ServiceWorkerRegistration.prototype.update = function () {
+        const check = {installing: !!this.installing, done: false};
+        window.updateChecks.push(check);
+        return real.call(this).finally(() => { check.done = true; });
+      };
+    });
+    const page = await context.newPage();
+    const d = driver(page);
+    await d.goto(server.url);
+    await waitForGame(d);
+    await controlled(d);
+    assert.deepEqual(await page.evaluate(() => window.updateChecks.filter((c) => c.installing)), []);
+    const before = await page.evaluate(() => window.updateChecks.length);
+    await setHidden(page, true);
+    await setHidden(page, false);
+    await until(d, (n) => window.updateChecks.length > n && window.updateChecks[n].done, before,
+      {timeout: 10000, what: 'the check when shown again'});
+    await context.close();
   });
 
   test('a hidden page runs no frames and plays no sound; shown again, both come back', async () => {

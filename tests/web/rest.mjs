@@ -50,6 +50,7 @@ async function measure(site, scene) {
     await waitForScreen(d, 'room_menu');
     if (scene === 'level 1') await playToLevel1(d);
     else await tap(d, {x: 24, y: 24});  // on no button: the sound starts, as after a player's first touch
+    if (process.env.TUVIS_REST_SILENT) await page.evaluate(() => window.tuvis.sound.ctx?.suspend());
     const cdp = await browser.newBrowserCDPSession();
     await sleep(3000);
     const before = await cpuTimes(cdp);

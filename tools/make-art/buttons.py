@@ -53,6 +53,8 @@ def put_label(doc, text, size, cx, face, scheme, fill="#FFFFFF"):
 
 
 def text_button(w, h, text, scheme="pink", size=None, icon=None, progress=None, fill="#FFFFFF"):
+    import i18n
+    text = i18n.T(text)
     doc = Doc(w, h)
     face = pill(doc, w, h, scheme, progress)
     x, y, bw, bh = face

@@ -102,6 +102,8 @@ def backdrop(doc, w=440, h=800, seed=1, top="#FFF5FA", bottom="#FFDDEC", blobs=T
 def heading(doc, text, cx, baseline, size, fill_top="#FF5FAA", fill_bot="#C8106E", outline="#8E0E4E",
             white=True, per_glyph=None, shadow=True):
     """A big title: gradient fill, white inner rim, deep outer rim, soft shadow."""
+    import i18n
+    text = i18n.T(text)
     f = glyphs.font()
     cap = f.cap * size / f.upm
     g = doc.lin(0, baseline - cap, 0, baseline, [(0, fill_top), (1, fill_bot)])

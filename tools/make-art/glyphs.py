@@ -280,7 +280,10 @@ def label(doc, s, size, cx, baseline, fill="#FFFFFF", outline=None, ow=3.0,
           shadow=None, sdx=0.0, sdy=2.0, sop=0.35, anchor="middle", tracking=0.0,
           per_glyph=None, fine=None, fill_op=1):
     """Draw a label: optional soft shadow, optional outline (a stroke laid
-    under the fill so that it shows all round), then the fill."""
+    under the fill so that it shows all round), then the fill. The words
+    are the language's being drawn (i18n)."""
+    import i18n
+    s = i18n.T(s)
     f = font()
     if fine is None:
         fine = size < 30

@@ -8,6 +8,7 @@ deterministic, so a rerun without changes leaves git clean.
 """
 
 import os
+import glob
 import shutil
 import subprocess
 import sys
@@ -20,6 +21,7 @@ import buttons  # noqa: E402
 import screens  # noqa: E402
 import tiles  # noqa: E402
 import transitions  # noqa: E402
+import i18n
 import icon  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -57,12 +59,15 @@ def main():
     # halfway leaves the committed sprites as they were.
     staging = tempfile.mkdtemp(prefix=".make-art-", dir=SPRITES)
     total = 0
+    english = {}
+    i18n.use(None)
     try:
         for name, frames, w, h, _ox, _oy in manifest:
             d = os.path.join(staging, name)
             os.makedirs(d)
             for i in range(frames):
                 svg = table[name](i, frames, w, h)
+                english[(name, i)] = svg
                 with open(os.path.join(d, "%d.svg" % i), "w", encoding="utf-8",
                           newline="\n") as f:
                     f.write(svg)
@@ -75,6 +80,33 @@ def main():
     finally:
         shutil.rmtree(staging, ignore_errors=True)
     print("sprites: %d, frames written, %d bytes" % (len(manifest), total))
+
+    # Each language's pictures: those whose words the catalogue changes,
+    # every frame of them, under sprites/<lang>/.
+    for po in sorted(glob.glob(os.path.join(ROOT, "assets", "locale", "*.po"))):
+        lang = os.path.splitext(os.path.basename(po))[0]
+        out = os.path.join(SPRITES, lang)
+        if os.path.isdir(out):
+            shutil.rmtree(out)
+        i18n.use(po)
+        written = []
+        for name, frames, w, h, _ox, _oy in manifest:
+            svgs = [table[name](i, frames, w, h) for i in range(frames)]
+            if all(svg == english[(name, i)] for i, svg in enumerate(svgs)):
+                continue
+            os.makedirs(os.path.join(out, name))
+            for i, svg in enumerate(svgs):
+                with open(os.path.join(out, name, "%d.svg" % i), "w", encoding="utf-8", newline="\n") as f:
+                    f.write(svg)
+            written.append(name)
+        i18n.use(None)
+        # The game reads this list, not the folders: on the page the later
+        # pictures arrive after it has started.
+        with open(os.path.join(out, "sprites.txt"), "w", encoding="utf-8", newline="\n") as f:
+            f.write("# The sprites drawn anew with this language's words (tools/make-art).\n")
+            f.write("".join(n + "\n" for n in written))
+        written = len(written)
+        print("sprites in %s: %d with their own words" % (lang, written))
 
     os.makedirs(ICON_DIR, exist_ok=True)
     svg = icon.make_icon(512)

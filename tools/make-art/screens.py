@@ -6,6 +6,7 @@ import random
 
 import deco
 import glyphs
+import i18n
 import symbols
 import tiles
 from deco import DEEP, INK_PLATE, INK_PLATE_TOP, PINK, PLUM, ribbon, sparkle, backdrop, heading, soft_panel, ink_plate
@@ -252,7 +253,7 @@ def tagline2(i, n):
     doc.rect(24, 2, 352, 32, 16, fill="#FFFFFF", op=0.75, stroke="#E5C4F5", sw=1.2)
     first = i < n / 2
     # Screening depends on age and comes by invitation: ask, do not order.
-    a, b = "Know your normal.", "Ask about screening."
+    a, b = i18n.T("Know your normal."), i18n.T("Ask about screening.")
     f = glyphs.font()
     size = 16
     gap = f.width(" ", size)

@@ -199,7 +199,7 @@ const Painter::Cached& Painter::sprite_texture(int sprite, int frame) {
 }
 
 std::string Painter::sprite_dir(const engine::Sprite& s) const {
-  return assets_dir_ + "/sprites/" + s.name;
+  return assets_dir_ + "/sprites/" + (s.folder.empty() ? s.name : s.folder);
 }
 
 bool Painter::ready(const engine::DrawList& list) {

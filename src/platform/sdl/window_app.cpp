@@ -30,6 +30,7 @@
 #include "platform/sdl/painter.h"
 #include "platform/sdl/panel.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/common/paths.h"
 #include "platform/sdl/ttf_metrics.h"
 #include "records/save_files.h"
 #include "shared/screens.h"
@@ -566,7 +567,7 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
   TtfMetrics metrics(assets_dir);
   game::Game game(
       engine::Services().use(audio).use(saves.storage).use(box).use(banner).use(power).use(links),
-      {assets_dir, std::nullopt, &metrics});
+      {.assets_dir = assets_dir, .metrics = &metrics, .language = system_language()});
   // The panel needs the game's pictures, so it comes after loading.
   const std::optional<std::string> fatal = startup_failure(game, saves, assets_dir);
   ImageRasteriser drawn;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ namespace {
 
 constexpr double kLogicalW = shared::kScreenWidth, kLogicalH = shared::kScreenHeight;
 constexpr double kFrameMs = 1000.0 / 30;
+constexpr int kMaxStepsPerTick = 4;       // a slow page catches up this fast
 constexpr double kFarBehindMs = 500;      // beyond this, frames are skipped
 constexpr double kIdleMs = 1000;          // a turn with nothing due; input wakes it sooner
 
@@ -62,6 +64,37 @@ class TabLinks : public engine::Links {
     EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, a.c_str());
   }
 };
+
+// The language of the page: the first of the player's languages (a ?lang=
+// in the address, then the browser's list) that the game ships; English
+// when none is.
+std::string page_language() {
+  std::vector<std::string> shipped = {"en"};
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(std::string(kAssetsDir) + "/locale", ec))
+    if (e.path().extension() == ".po") shipped.push_back(e.path().stem().string());
+  std::string best = "en";
+  int best_rank = -1;
+  for (const std::string& lang : shipped) {
+    const int rank = EM_ASM_INT({
+      var want = UTF8ToString($0);
+      var list = [];
+      try {
+        var asked = new URLSearchParams(location.search).get("lang");
+        if (asked) list.push(asked);
+      } catch (e) {}
+      list = list.concat(navigator.languages || [navigator.language || "en"]);
+      for (var i = 0; i < list.length; i++)
+        if (String(list[i]).toLowerCase().split(/[-_]/)[0] === want) return i;
+      return -1;
+    }, lang.c_str());
+    if (rank >= 0 && (best_rank < 0 || rank < best_rank)) {
+      best = lang;
+      best_rank = rank;
+    }
+  }
+  return best == "en" ? std::string() : best;
+}
 
 // A page cannot hold its own loop, so a message box waits its turn: the
 // frame loop shows it and holds the game's frames until it is closed.
@@ -154,6 +187,7 @@ struct App {
   }
 
   int still_frames = 0;  // frames in a row that changed nothing on screen
+  int batch = 1;         // frames the turn under way may run at once
 
   // One turn of the page's loop; the milliseconds until the next one is
   // wanted (0: the next animation frame; -1: never again).
@@ -239,14 +273,16 @@ struct App {
     if (held()) next = now + kFrameMs;
     // Far behind (a stall, a long sleep of the tab), the game skips ahead
     // rather than racing through what it missed.
-    const double slack = (rest_batch(still_frames) - 1) * kFrameMs;
+    const double slack = (batch - 1) * kFrameMs;
     if (now - next > kFarBehindMs + slack) next = now;
     // Frames already past run first; the input goes to the frame of the
-    // present moment.
-    while (now >= next && !held()) {
+    // present moment. A page too slow for every frame runs a few a turn,
+    // not all it owes: a turn that ran them all would take longer still.
+    const int most = std::max(kMaxStepsPerTick, batch);
+    for (int n = 0; n < most && now >= next && !held(); ++n) {
       ++frames;
       next += kFrameMs;
-      const bool last = now < next;
+      const bool last = now < next || n + 1 == most;
       if (last) {
         game->world().step(pending);
         pending.clear();
@@ -275,7 +311,7 @@ struct App {
     if (waiting_for_art) return 0;
     // A controller is read only when the game polls it: it keeps the game
     // awake at every frame.
-    const int batch = SDL_NumJoysticks() > 0 ? 1 : rest_batch(still_frames);
+    batch = SDL_NumJoysticks() > 0 ? 1 : rest_batch(still_frames);
     return std::max(0.0, next + (batch - 1) * kFrameMs - emscripten_get_now());
   }
 };
@@ -322,6 +358,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tuvis_inspect() {
   s = "{\"screen\":";
   if (!the_app || !the_app->game) return "{}";
   engine::World& w = the_app->game->world();
+  // The language shown and the words of the last frame, as the driver's
+  // `texts` gives them.
+  std::string head = "{\"language\":";
+  engine::json::string(head, the_app->game->language());
+  head += ",\"texts\":[";
+  bool first_text = true;
+  for (const engine::DrawCmd& c : w.last_draw().cmds) {
+    if (c.type != engine::DrawCmd::Type::text) continue;
+    if (!first_text) head += ',';
+    first_text = false;
+    engine::json::string(head, c.text);
+  }
+  head += "],\"screen\":";
+  s = head;
   engine::json::string(s, w.current_screen_name());
   s += ",\"frame\":";
   engine::json::number(s, static_cast<double>(w.frames_run()));
@@ -390,7 +440,7 @@ int main() {
   app->game = std::make_unique<game::Game>(
       engine::Services().use(app->audio).use(app->storage).use(app->box).use(app->banner).use(
           app->power).use(app->links),
-      game::Game::Options{kAssetsDir, std::nullopt, &app->metrics});
+      game::Game::Options{.assets_dir = kAssetsDir, .metrics = &app->metrics, .language = page_language()});
   if (auto err = app->game->load()) return start_failed(*err);
   app->painter = std::make_unique<platform::Painter>(
       renderer, app->game->sprites(), app->game->fonts(), kAssetsDir, app->rasteriser);

@@ -3,6 +3,7 @@
 // Debian's chromium; prints the four scores of each and the figures behind
 // Performance. Scores move with the machine's load: run it on a quiet one.
 //   node run.mjs [site dir] [--runs n]   (the median Performance of n runs)
+import {createServer} from 'node:net';
 import {fileURLToPath} from 'node:url';
 import * as chromeLauncher from 'chrome-launcher';
 import lighthouse from 'lighthouse';
@@ -15,10 +16,22 @@ const runs = runsAt >= 0 ? Number(args.splice(runsAt, 2)[1]) : 1;
 const site = args[0] || fileURLToPath(new URL('../../../build/web/site', import.meta.url));
 const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
 
+// A free port for the browser's debugger (Debian's chromium starts through
+// a wrapper script, whose log the launcher cannot read the port from).
+const freePort = () => new Promise((resolve) => {
+  const s = createServer().listen(0, '127.0.0.1', () => {
+    const {port} = s.address();
+    s.close(() => resolve(port));
+  });
+});
+
 async function audit(url) {
   const chrome = await chromeLauncher.launch({
     chromePath: findChromium(),
-    chromeFlags: ['--headless=new', '--enable-unsafe-swiftshader', '--no-first-run'],
+    port: await freePort(),
+    // As playwright starts it for the tests: without the sandbox, which
+    // refuses to start as root (a container, CI).
+    chromeFlags: ['--headless=new', '--enable-unsafe-swiftshader', '--no-first-run', '--no-sandbox'],
   });
   try {
     const {lhr} = await lighthouse(url, {port: chrome.port, output: 'json', logLevel: 'error', onlyCategories: categories});

@@ -1,0 +1,219 @@
+#include "engine/catalogue.h"
+
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+bool digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The runs of digits of a text, in order.
+std::vector<std::string_view> numbers_of(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!digit(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < text.size() && digit(text[j])) ++j;
+    out.push_back(text.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+std::size_t count_holes(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t p = s.find("{}"); p != std::string_view::npos; p = s.find("{}", p + 2)) ++n;
+  return n;
+}
+
+// A quoted PO string's contents, its escapes undone; nullopt when it is not one.
+std::optional<std::string> unquote(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  if (s.size() < 2 || s.front() != '"' || s.back() != '"') return std::nullopt;
+  s = s.substr(1, s.size() - 2);
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '"') return std::nullopt;  // a quote must be escaped
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (++i == s.size()) return std::nullopt;
+    switch (s[i]) {
+      case 'n': out += '\n'; break;
+      case 't': out += '\t'; break;
+      case '"': out += '"'; break;
+      case '\\': out += '\\'; break;
+      default: return std::nullopt;
+    }
+  }
+  return out;
+}
+
+bool valid_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = c < 0x80            ? 0
+                          : (c & 0xE0) == 0xC0 ? 1
+                          : (c & 0xF0) == 0xE0 ? 2
+                          : (c & 0xF8) == 0xF0 ? 3
+                                               : 4;
+    if (n == 4 || (n > 0 && i + n >= s.size())) return false;
+    for (std::size_t k = 1; k <= n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string Catalogue::shape(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!digit(text[i])) {
+      out += text[i++];
+      continue;
+    }
+    while (i < text.size() && digit(text[i])) ++i;
+    out += "{}";
+  }
+  return out;
+}
+
+std::optional<std::string> Catalogue::parse(std::string_view po, const std::string& path) {
+  exact_.clear();
+  language_.clear();
+  enum class Field { none, ctxt, id, str } field = Field::none;
+  std::string ctxt, id, str;
+  bool fuzzy = false, fuzzy_next = false, have = false;
+  int entry_line = 0;
+  auto at = [&](int line) { return path + ":" + std::to_string(line) + ": "; };
+
+  auto finish = [&]() -> std::optional<std::string> {
+    if (!have) return std::nullopt;
+    if (id.empty()) {
+      // The header: only its language is of use.
+      const std::size_t p = str.find("Language: ");
+      if (p != std::string::npos) {
+        const std::size_t e = str.find('\n', p);
+        language_ = str.substr(p + 10, e == std::string::npos ? std::string::npos : e - p - 10);
+      }
+    } else if (!str.empty() && !fuzzy) {
+      if (!valid_utf8(str)) return at(entry_line) + "the translation is not UTF-8";
+      const bool holes = id.find("{}") != std::string::npos;
+      if (holes && count_holes(id) != count_holes(str))
+        return at(entry_line) + "the translation must keep the " + std::to_string(count_holes(id)) +
+               " {} of \"" + id + "\"";
+      exact_[id] = str;
+    }
+    ctxt.clear();
+    id.clear();
+    str.clear();
+    have = false;
+    fuzzy = false;
+    field = Field::none;
+    return std::nullopt;
+  };
+
+  int line_no = 0;
+  std::size_t pos = 0;
+  while (pos <= po.size()) {
+    std::size_t end = po.find('\n', pos);
+    if (end == std::string_view::npos) end = po.size();
+    std::string_view line = po.substr(pos, end - pos);
+    pos = end + 1;
+    ++line_no;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.empty()) {
+      if (auto err = finish()) return err;
+      if (pos > po.size()) break;
+      continue;
+    }
+    if (line.starts_with("#,")) {
+      if (line.find("fuzzy") != std::string_view::npos) fuzzy_next = true;
+      continue;
+    }
+    if (line.starts_with('#')) continue;
+    std::string_view rest;
+    Field next = Field::none;
+    if (line.starts_with("msgctxt ")) {
+      next = Field::ctxt;
+      rest = line.substr(8);
+    } else if (line.starts_with("msgid ")) {
+      next = Field::id;
+      rest = line.substr(6);
+    } else if (line.starts_with("msgstr ")) {
+      next = Field::str;
+      rest = line.substr(7);
+    } else if (line.starts_with("msgid_plural") || line.starts_with("msgstr[")) {
+      return at(line_no) + "plural forms are not used by the game";
+    } else if (line.starts_with('"')) {
+      if (field == Field::none) return at(line_no) + "a string outside an entry";
+      const auto s = unquote(line);
+      if (!s) return at(line_no) + "a string must be in double quotes, its quotes escaped";
+      (field == Field::ctxt ? ctxt : field == Field::id ? id : str) += *s;
+      continue;
+    } else {
+      return at(line_no) + "expected msgctxt, msgid, msgstr or a quoted string";
+    }
+    if (next == Field::ctxt || (next == Field::id && field != Field::ctxt)) {
+      if (auto err = finish()) return err;
+      entry_line = line_no;
+      fuzzy = fuzzy_next;
+      fuzzy_next = false;
+    }
+    if (next == Field::str && field != Field::id)
+      return at(line_no) + "msgstr must follow its msgid";
+    const auto s = unquote(rest);
+    if (!s) return at(line_no) + "a string must be in double quotes, its quotes escaped";
+    field = next;
+    have = true;
+    (field == Field::ctxt ? ctxt : field == Field::id ? id : str) = *s;
+    if (pos > po.size()) break;
+  }
+  if (auto err = finish()) return err;
+  return std::nullopt;
+}
+
+std::string Catalogue::translate(std::string_view text) const {
+  if (exact_.empty() || text.empty()) return std::string(text);
+  if (auto it = exact_.find(std::string(text)); it != exact_.end()) return it->second;
+  const std::vector<std::string_view> numbers = numbers_of(text);
+  if (numbers.empty()) return std::string(text);
+  const auto it = exact_.find(shape(text));
+  if (it == exact_.end()) return std::string(text);
+  std::string out;
+  std::size_t k = 0, from = 0;
+  const std::string& t = it->second;
+  for (std::size_t p = t.find("{}"); p != std::string::npos; p = t.find("{}", from)) {
+    out.append(t, from, p - from);
+    if (k < numbers.size()) out += numbers[k++];
+    from = p + 2;
+  }
+  out.append(t, from, std::string::npos);
+  return out;
+}
+
+std::string language_of_locale(std::string_view locale) {
+  const std::size_t cut = locale.find_first_of("_.@-");
+  std::string lang(locale.substr(0, cut));
+  for (char& c : lang)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (lang == "c" || lang == "posix") return {};
+  for (char c : lang)
+    if (c < 'a' || c > 'z') return {};
+  return lang;
+}
+
+}  // namespace engine

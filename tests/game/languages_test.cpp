@@ -1,0 +1,285 @@
+// The game in the player's language: every text of every screen has its
+// Spanish, the Spanish game shows no English, no line of either language
+// runs off its screen, and the system's locale picks the language.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/catalogue.h"
+#include "engine/files.h"
+#include "facts/help.h"
+#include "platform/sdl/ttf_metrics.h"
+#include "shared/screens.h"
+#include "support/sim.h"
+
+namespace {
+
+using testing_support::Sim;
+
+struct Step {
+  const char* name;
+  const char* script;
+};
+
+// Every screen, in each state that changes its words.
+const Step kWalk[] = {
+    {"menu", "frames 40"},
+    {"fact", "tapon menu_gotogame\nframes 20"},
+    {"sources and help", "tapon facthelp\nframes 1"},
+    {"sources", "tapon helppage\nframes 1"},
+    {"sources, more", "tapon helppage\nframes 1"},
+    {"sources, last", "tapon helppage\nframes 1\ntapon helpclose\nframes 1"},
+    {"level 1", "goto room_game_level_1\nframes 40"},
+    {"level 2", "goto room_game_level_2\nframes 40"},
+    {"level 3", "goto room_game_level_3\nframes 40"},
+    {"level 4", "goto room_game_level_4\nframes 40"},
+    {"level 10", "goto room_game_level_10\nframes 40"},
+    {"level 20", "goto room_game_level_20\nframes 40"},
+    {"level 5", "goto room_game_level_5\nframes 40\nset currentscore 60\nframes 1"},
+    {"restart dialog", "tapon restartlevel\nframes 2"},
+    {"restart dialog, cannot pay", "set currentscore 3\nframes 1"},
+    {"level cleared",
+     "goto room_game_level_5\nframes 30\nwipe\nspawn A 10 660\nspawn A 70 660\nframes 1\n"
+     "tap 40 690\nframes 40"},
+    {"level select", "goto room_levelselect\nframes 30"},
+    {"high scores", "set scores[0] 420\nset scores[1] 35\ngoto room_game_highscore\nframes 30"},
+    {"achievements", "set level10ach 1\nset restartach25 25\ngoto room_achievements\nframes 20"},
+    {"game won", "goto room_gamewon\nframes 30"},
+};
+
+struct Drawn {
+  std::string step, text;
+  engine::DrawCmd cmd;
+};
+
+std::vector<Drawn> walk(Sim& s) {
+  std::vector<Drawn> out;
+  for (const Step& step : kWalk) {
+    s.run(step.script);
+    for (const engine::DrawCmd& c : s.world().last_draw().cmds)
+      if (c.type == engine::DrawCmd::Type::text && c.text.find_first_not_of(' ') != std::string::npos)
+        out.push_back({step.name, c.text, c});
+  }
+  return out;
+}
+
+engine::Catalogue spanish() {
+  engine::Catalogue c;
+  const std::string path = TUVIS_SOURCE_DIR "/assets/locale/es.po";
+  const auto text = engine::read_text_file(path);
+  EXPECT_TRUE(text.has_value()) << path;
+  if (text) {
+    EXPECT_EQ(c.parse(*text, path), std::nullopt);
+  }
+  return c;
+}
+
+// The texts that are no words of the catalogue's: facts (each language has
+// its own file), their sources, the help panel's lines (laid out from the
+// catalogue at load) and bare numbers.
+std::set<std::string> own_texts(Sim& s) {
+  std::set<std::string> out;
+  for (const facts::Fact& f : s.driver().game().facts()) {
+    for (const std::string& l : f.lines)
+      if (l != "FACT:") out.insert(l);
+    out.insert(facts::source_line(f.source, s.world()));
+  }
+  for (const facts::HelpPage& p : s.driver().game().help_pages())
+    for (const facts::HelpLine& l : p.lines) out.insert(l.text);
+  return out;
+}
+
+bool number(const std::string& t) {
+  return t.find_first_not_of("0123456789") == std::string::npos;
+}
+
+TEST(Languages, EveryWordOfEveryScreenHasItsSpanish) {
+  Sim s(7);
+  ASSERT_EQ(s.start_error(), "");
+  const engine::Catalogue es = spanish();
+  const std::set<std::string> own = own_texts(s);
+  std::set<std::string> missing;
+  std::size_t words = 0;
+  for (const Drawn& d : walk(s)) {
+    if (own.count(d.text) || number(d.text)) continue;
+    ++words;
+    if (es.translate(d.text) == d.text) missing.insert(d.step + ": " + d.text);
+  }
+  for (const std::string& m : s.driver().messages().shown())
+    if (es.translate(m) == m) missing.insert("message: " + m);
+  EXPECT_GT(words, 60u) << "too few texts walked";
+  EXPECT_TRUE(missing.empty()) << [&] {
+    std::string all;
+    for (const std::string& m : missing) all += "\n  " + m;
+    return "no Spanish for:" + all;
+  }();
+}
+
+TEST(Languages, TheSpanishGameShowsSpanishOnEveryScreenFactsIncluded) {
+  Sim en(7), es(7, {}, "es");
+  ASSERT_EQ(es.start_error(), "");
+  EXPECT_EQ(es.driver().game().language(), "es");
+  const engine::Catalogue cat = spanish();
+  std::set<std::string> english;
+  for (const Drawn& d : walk(en))
+    if (!number(d.text)) english.insert(d.text);
+  // The sources' titles and addresses are the pages' own, English or not.
+  const std::set<std::string> own = own_texts(es);
+  std::set<std::string> left;
+  for (const Drawn& d : walk(es))
+    if (!own.count(d.text) && (english.count(d.text) || cat.translate(d.text) != d.text))
+      left.insert(d.step + ": " + d.text);
+  EXPECT_TRUE(left.empty()) << [&] {
+    std::string all;
+    for (const std::string& m : left) all += "\n  " + m;
+    return "English in the Spanish game:" + all;
+  }();
+  // Its facts are the Spanish file's, each naming its source in Spanish.
+  es.run("goto room_fact\nframes 2");
+  const auto& f = es.driver().game().facts();
+  const int g = int(es.st().g);
+  EXPECT_EQ(*es.st().factline(2), f[g == 51 ? 0 : std::size_t(g)].lines[1]);
+  bool named = false;
+  for (const engine::DrawCmd& c : es.world().last_draw().cmds)
+    named = named || c.text.rfind("Fuente: ", 0) == 0;
+  EXPECT_TRUE(named);
+}
+
+// No line of either language runs past the screen's edge; the big
+// headings keep clear of the tutorial card's ribbons too.
+TEST(Languages, NoLineOfAnyLanguageRunsOffItsScreen) {
+  platform::TtfMetrics metrics(TUVIS_SOURCE_DIR "/assets");
+  const auto& fonts = shared::fonts();
+  for (const char* lang : {"", "es"}) {
+    Sim s(7, {}, lang);
+    ASSERT_EQ(s.start_error(), "") << lang;
+    double widest = 0;
+    for (const Drawn& d : walk(s)) {
+      const double w = metrics.text_width(fonts[std::size_t(d.cmd.font)], d.text);
+      ASSERT_GE(w, 0) << d.text;
+      widest = std::max(widest, w);
+      const double margin = d.cmd.font == shared::font_x_size40 ? 44 : 4;
+      const double left = d.cmd.align == engine::Align::center ? d.cmd.x - w / 2 : d.cmd.x;
+      EXPECT_GE(left, margin) << lang << " " << d.step << ": " << d.text << " (" << w << " px)";
+      EXPECT_LE(left + w, shared::kScreenWidth - margin)
+          << lang << " " << d.step << ": " << d.text << " (" << w << " px)";
+    }
+    EXPECT_GT(widest, 300) << "the font was not measured";
+    // Every source of the language's facts fits under them in the fact box.
+    for (const facts::Source& src : facts::sources_of(s.driver().game().facts())) {
+      const std::string line = facts::source_line(src, s.world());
+      EXPECT_LE(metrics.text_width(fonts[shared::font_x_size14], line), facts::kFactBoxInnerWidth)
+          << lang << ": " << line;
+    }
+  }
+}
+
+// A language a third longer than English, with accents on every vowel,
+// still fits the help panel: it wraps and takes more pages.
+TEST(Languages, ALongerLanguageWrapsToFitTheHelpPanel) {
+  Sim s;
+  platform::TtfMetrics metrics(TUVIS_SOURCE_DIR "/assets");
+  const auto& fonts = shared::fonts();
+  auto width = [&](int font, std::string_view text) {
+    return metrics.text_width(fonts[std::size_t(font)], text);
+  };
+  auto pseudo = [](std::string_view s) {
+    std::string out;
+    for (char c : s) {
+      switch (c) {
+        case 'a': out += "\xc3\xa1"; break;
+        case 'e': out += "\xc3\xa9"; break;
+        case 'o': out += "\xc3\xb6"; break;
+        case 'u': out += "\xc3\xbc"; break;
+        default: out += c;
+      }
+    }
+    // A third more: every third word said twice.
+    std::string longer;
+    std::size_t word = 0, start = 0;
+    for (std::size_t i = 0; i <= out.size(); ++i)
+      if (i == out.size() || out[i] == ' ') {
+        const std::string w = out.substr(start, i - start);
+        longer += (longer.empty() ? "" : " ") + w;
+        if (++word % 3 == 0) longer += " " + w;
+        start = i + 1;
+      }
+    return longer;
+  };
+  const auto plain = facts::help_pages(s.driver().game().facts(), width);
+  const auto pages = facts::help_pages(s.driver().game().facts(), width, pseudo);
+  EXPECT_GT(pages.size(), plain.size() - 1);
+  std::size_t lines = 0, plain_lines = 0;
+  for (const auto& p : plain) plain_lines += p.lines.size();
+  for (const facts::HelpPage& p : pages)
+    for (const facts::HelpLine& l : p.lines) {
+      ++lines;
+      EXPECT_LE(width(l.font, l.text), facts::kHelpRight - facts::kHelpLeft) << l.text;
+      EXPECT_LE(l.y + fonts[std::size_t(l.font)].px, facts::kHelpBottom) << l.text;
+    }
+  EXPECT_GT(lines, plain_lines) << "the longer words took more lines";
+}
+
+// The driver, run as a shell runs it, follows the locale.
+std::string run_sim(const std::string& env, const std::string& script) {
+  const std::string cmd = env + " '" TUVIS_BINARY_DIR "/tuvis-sim' --seed 2 <<'EOF'\n" + script + "EOF\n";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return {};
+  std::string out;
+  char buf[4096];
+  while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+TEST(Languages, TheLocaleChoosesTheLanguage) {
+  const std::string script = "goto room_fact\nframes 2\ntexts\n";
+  struct Case {
+    const char* env;
+    const char* heading;
+  };
+  const Case cases[] = {
+      {"env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=es_ES.UTF-8", "\"DATO:\""},
+      {"env -u LANGUAGE -u LC_ALL LANG=en_GB.UTF-8 LC_MESSAGES=es_MX.UTF-8", "\"DATO:\""},
+      {"env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8", "\"FACT:\""},
+      {"env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8", "\"FACT:\""},  // not shipped
+  };
+  for (const Case& c : cases) {
+    const std::string out = run_sim(c.env, script);
+    EXPECT_NE(out.find(c.heading), std::string::npos) << c.env << "\n" << out.substr(0, 300);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The pictures with words in them come in the player's language, each from
+// its own folder; every such folder is one of the manifest's sprites.
+TEST(Languages, PicturesWithWordsAreDrawnInTheLanguage) {
+  Sim en, es(1, {}, "es");
+  const engine::SpriteBook& en_book = en.driver().game().sprites();
+  const engine::SpriteBook& es_book = es.driver().game().sprites();
+  for (const char* name : {"spr_btn_play", "bg_fact", "spr_btn_nextfact", "spr_banner", "spr_btn_ok"}) {
+    EXPECT_EQ(en_book.at(en_book.id(name)).folder, "") << name;
+    EXPECT_EQ(es_book.at(es_book.id(name)).folder, std::string("es/") + name) << name;
+  }
+  // A picture without words is shared.
+  EXPECT_EQ(es_book.at(es_book.id("tile_A")).folder, "");
+  std::error_code ec;
+  for (const auto& e :
+       std::filesystem::directory_iterator(TUVIS_SOURCE_DIR "/assets/sprites/es", ec))
+    if (e.is_directory()) {
+      const int id = es_book.id(e.path().filename().string());
+      EXPECT_GE(id, 0) << e.path() << " is no sprite";
+      if (id >= 0) {
+        EXPECT_EQ(es_book.at(id).folder, "es/" + e.path().filename().string()) << "not listed";
+      }
+    }
+}
+
+}  // namespace
