@@ -239,6 +239,8 @@ function tuvisMixer() {
       this.at = 0;
       this.voices = [];
       this.muted = false;
+      this.musicLevel = 1;  // the player's loudness of each, 0 to 1
+      this.effectsLevel = 1;
       this.port.onmessage = (e) => this.told(e.data);
     }
     told(m) {
@@ -250,6 +252,10 @@ function tuvisMixer() {
       if (m.t === 'play' && this.sounds[m.name] && !this.muted) {
         if (this.voices.length >= VOICES) this.voices.shift();
         this.voices.push({pcm: this.sounds[m.name], at: 0});
+      }
+      if (m.t === 'volumes') {
+        this.musicLevel = m.music;
+        this.effectsLevel = m.effects;
       }
       if (m.t === 'mute') {
         this.muted = m.on;
@@ -266,13 +272,13 @@ function tuvisMixer() {
           var m = this.music[Math.min(c, this.music.length - 1)], len = m.length, at = this.at;
           for (var i = 0; i < n; ++i, ++at) {
             if (at >= len) at = 0;
-            o[i] = m[at] * MUSIC;
+            o[i] = m[at] * MUSIC * this.musicLevel;
           }
         }
         for (var v = 0; v < this.voices.length; ++v) {
           var voice = this.voices[v], s = voice.pcm[Math.min(c, voice.pcm.length - 1)];
           var k = Math.min(n, s.length - voice.at);
-          for (var j = 0; j < k; ++j) o[j] += s[voice.at + j];
+          for (var j = 0; j < k; ++j) o[j] += s[voice.at + j] * this.effectsLevel;
         }
         for (var x = 0; x < n; ++x) o[x] = Math.max(-1, Math.min(1, o[x]));
       }
@@ -284,7 +290,8 @@ function tuvisMixer() {
 }
 tuvis.mixerSource = '(' + tuvisMixer.toString() + ')();';
 
-var tuvisSound = {ctx: null, node: null, ready: null, muted: false, music: null, decoded: {}, ends: {}};
+var tuvisSound = {ctx: null, node: null, ready: null, muted: false, music: null, decoded: {}, ends: {},
+  volumes: {t: 'volumes', music: 1, effects: 1}};
 tuvis.sound = tuvisSound;  // for the tests
 function tuvisAudio() { return tuvisSound.ctx; }
 
@@ -311,6 +318,7 @@ function tuvisSoundStart() {
     node.connect(ctx.destination);
     tuvisSound.node = node;
     if (tuvisSound.muted) node.port.postMessage({t: 'mute', on: true});
+    node.port.postMessage(tuvisSound.volumes);
     return node;
   }).catch(function (err) {
     console.error('tuvis: no sound:', err);
@@ -372,6 +380,10 @@ Module.tuvisSoundPlay = function (name, loop) {
 };
 Module.tuvisSoundPlaying = function (name) {
   return name === tuvisSound.music || (tuvisSound.ends[name] || 0) > performance.now();
+};
+Module.tuvisSoundVolumes = function (music, effects) {
+  tuvisSound.volumes = {t: 'volumes', music: music, effects: effects};
+  if (tuvisSound.node) tuvisSound.node.port.postMessage(tuvisSound.volumes);
 };
 Module.tuvisSoundMute = function (on) {
   tuvisSound.muted = on;
