@@ -3,6 +3,7 @@
 
 #include "engine/geometry.h"
 #include "engine/kind_registry.h"
+#include "shared/cells.h"
 
 namespace engine {
 class Entity;
@@ -24,7 +25,8 @@ inline constexpr std::uint32_t kBurstColours[17] = {
 struct Offset {
   double dx, dy;
 };
-inline constexpr Offset kNeighbours[4] = {{0, 60}, {0, -60}, {60, 0}, {-60, 0}};
+inline constexpr double kStep = shared::kCellSize;
+inline constexpr Offset kNeighbours[4] = {{0, kStep}, {0, -kStep}, {kStep, 0}, {-kStep, 0}};
 
 // The tile a spawner made when it was created, as an index into
 // kTileKinds; -1 for an entity that is no spawner or made none.

@@ -39,6 +39,7 @@
 #include "shared/cells.h"
 #include "shared/screens.h"
 #include "state/game_state.h"
+#include "state/screen_change.h"
 
 namespace progress {
 
@@ -311,10 +312,10 @@ void RunKeeper::resume(World& w, const KeptRun& run) {
   st.highestscore = run.highest;
   if (run.level > 0) {
     resuming_ = run;
-    shared::go_by_id(w, shared::level_screen_id(run.level));
+    state::go_by_id(w, shared::level_screen_id(run.level));
   } else {
     st.nextlevel = run.next_screen;
-    shared::go_by_id(w, shared::kFactScreen);
+    state::go_by_id(w, shared::kFactScreen);
   }
 }
 
