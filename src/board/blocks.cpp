@@ -182,11 +182,11 @@ void register_block_kinds(engine::KindRegistry& kinds) {
   kinds.add<Bomb>({.name = "bomb", .sprite = "spr_bomb", .board = true, .solid = true});
   kinds.add<Wild>({.name = "wild", .sprite = "spr_wild", .board = true, .solid = true});
   kinds.add<Brick>({.name = "brick", .sprite = "spr_brick", .board = true, .solid = true});
-  kinds.add<Movable<-60, 0>>(
+  kinds.add<Movable<-shared::kCellSize, 0>>(
       {.name = "moveleft", .sprite = "spr_moveleft", .board = true, .solid = true});
-  kinds.add<Movable<60, 0>>(
+  kinds.add<Movable<shared::kCellSize, 0>>(
       {.name = "moveright", .sprite = "spr_moveright", .board = true, .solid = true});
-  kinds.add<Movable<0, 60>>(
+  kinds.add<Movable<0, shared::kCellSize>>(
       {.name = "movedown", .sprite = "spr_movedown", .board = true, .solid = true});
   // Spawners are not solid: the tile they make on their own cell must fall.
   kinds.add<Spawner<3>>(
@@ -194,12 +194,12 @@ void register_block_kinds(engine::KindRegistry& kinds) {
   kinds.add<Spawner<4>>(
       {.name = "random_lvl5", .sprite = "spr_random", .board = true, .layer = -1});
   kinds.add<Bound>({.name = "board_floor",
-                    .area = engine::Rect{0, 0, 420, 60},
+                    .area = engine::Rect{0, 0, kColumns * kCell, kCell},
                     .board = true,
                     .solid = true,
                     .removable = false});
   kinds.add<Bound>({.name = "board_wall",
-                    .area = engine::Rect{0, 0, 60, 3000},
+                    .area = engine::Rect{0, 0, kCell, 3000},
                     .board = true,
                     .solid = true,
                     .removable = false});

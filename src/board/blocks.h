@@ -3,6 +3,7 @@
 
 #include "engine/geometry.h"
 #include "engine/kind_registry.h"
+#include "shared/cells.h"
 
 namespace board {
 
@@ -19,7 +20,8 @@ inline constexpr std::uint32_t kBurstColours[17] = {
 struct Offset {
   double dx, dy;
 };
-inline constexpr Offset kNeighbours[4] = {{0, 60}, {0, -60}, {60, 0}, {-60, 0}};
+inline constexpr double kStep = shared::kCellSize;
+inline constexpr Offset kNeighbours[4] = {{0, kStep}, {0, -kStep}, {kStep, 0}, {-kStep, 0}};
 
 void register_block_kinds(engine::KindRegistry& kinds);
 void register_controller_kind(engine::KindRegistry& kinds);

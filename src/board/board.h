@@ -4,6 +4,7 @@
 
 #include "engine/kind_registry.h"
 #include "engine/screen.h"
+#include "shared/cells.h"
 
 namespace engine {
 class World;
@@ -12,12 +13,12 @@ class World;
 // Tiles and matching, the special blocks and the level controller.
 namespace board {
 
-// Board geometry: 7 x 11 cells of 60 px, cell (c, r) at (10 + 60c, 60 + 60r).
-inline constexpr int kColumns = 7;
-inline constexpr int kRows = 11;
-inline constexpr double kCell = 60;
-inline constexpr double kLeft = 10;
-inline constexpr double kTop = 60;
+// Board geometry (shared/cells.h), in the board's own terms.
+inline constexpr int kColumns = shared::kBoardColumns;
+inline constexpr int kRows = shared::kBoardRows;
+inline constexpr double kCell = shared::kCellSize;
+inline constexpr double kLeft = shared::kBoardLeft;
+inline constexpr double kTop = shared::kBoardTop;
 
 // The level controller's timers, on its entity (game_computer).
 enum class ControllerTimer : int {

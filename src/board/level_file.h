@@ -7,10 +7,12 @@
 #include <variant>
 #include <vector>
 
+#include "shared/cells.h"
+
 namespace board {
 
-inline constexpr int kBoardColumns = 7;
-inline constexpr int kBoardRows = 11;
+inline constexpr int kBoardColumns = shared::kBoardColumns;
+inline constexpr int kBoardRows = shared::kBoardRows;
 inline constexpr std::size_t kMaxLevelFileBytes = 64 * 1024;
 
 struct Placement {
@@ -21,7 +23,7 @@ struct Placement {
 
 struct LevelLayout {
   int number = 0;
-  std::array<std::string, 11> rows;  // 11 rows of 7 cell characters, top row first
+  std::array<std::string, kBoardRows> rows;  // rows of cell characters, top row first
   std::vector<Placement> places;     // extra entities, in file order
   std::string hint;                  // a one-line heads-up drawn under the title; "" for none
 };

@@ -10,6 +10,7 @@
 #include "facts/help.h"
 #include "shared/screens.h"
 #include "state/game_state.h"
+#include "state/screen_change.h"
 
 namespace facts {
 
@@ -348,7 +349,7 @@ class AdClose : public engine::Entity {
     state::GameState& st = state::of(w);
     if (st.adpause == 0 || help_open(w)) return;
     st.gameinplay = 1;
-    shared::go_by_id(w, static_cast<int>(st.nextlevel));
+    state::go_by_id(w, static_cast<int>(st.nextlevel));
   }
 
   // The banner belongs to this screen alone.

@@ -4,6 +4,7 @@
 #include "shared/screens.h"
 #include "records/records.h"
 #include "state/game_state.h"
+#include "state/screen_change.h"
 
 namespace flow {
 
@@ -31,7 +32,7 @@ class MenuGotoGame : public engine::Entity {
     records::script_high_level_load(w);
   }
   void on_tap(World& w) override {
-    shared::go_by_id(w, shared::kFactScreen);
+    state::go_by_id(w, shared::kFactScreen);
     play_sound(w, "sound_applause", false, 0);
   }
 };
@@ -45,12 +46,12 @@ class MenuGotoLevel : public engine::Entity {
     st.currentscore = 0;
     st.highestscore = 0;
   }
-  void on_tap(World& w) override { shared::go_by_id(w, shared::kLevelSelect); }
+  void on_tap(World& w) override { state::go_by_id(w, shared::kLevelSelect); }
 };
 
 class MenuGotoScores : public engine::Entity {
  public:
-  void on_tap(World& w) override { shared::go_by_id(w, shared::kHighscore); }
+  void on_tap(World& w) override { state::go_by_id(w, shared::kHighscore); }
 };
 
 // Runs the saves' loaders when the game has just started (at launch and

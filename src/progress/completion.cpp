@@ -8,6 +8,7 @@
 #include "progress/progress.h"
 #include "records/records.h"
 #include "state/game_state.h"
+#include "state/screen_change.h"
 
 namespace progress {
 
@@ -16,8 +17,8 @@ namespace {
 using engine::Colour;
 using engine::World;
 
-// Levels 1 to 75; the unplayed levels above reuse the first one's.
-constexpr std::array<std::string_view, 76> kPraise = {
+// Levels 1 to the last played; the unplayed levels above reuse the first one's.
+constexpr std::array<std::string_view, shared::kLastPlayedLevel + 1> kPraise = {
     "",
     "See! It's easy!",
     "Great!",
@@ -153,9 +154,8 @@ class FinishLevel : public engine::Entity {
     if (k != 0) return;
     state::GameState& st = state::of(w);
     const Route r = route_after(level_);
-    st.nextscreen = r.nextscreen;
     if (r.nextlevel) st.nextlevel = *r.nextlevel;
-    w.create("t_checker_end", 0, 0);
+    state::go_by_id(w, r.nextscreen);
   }
 
   void on_draw(World& w, engine::DrawList& out) override {
@@ -175,8 +175,8 @@ std::string_view praise(int level) {
 }
 
 Route route_after(int level) {
-  if (level == 75) return {shared::kGameWon, std::nullopt};
-  if (level == 100) return {shared::kFactScreen, shared::kGameWon};
+  if (level == shared::kLastPlayedLevel) return {shared::kGameWon, std::nullopt};
+  if (level == shared::kLevelCount) return {shared::kFactScreen, shared::kGameWon};
   const int next = shared::level_screen_id(level + 1);
   // Early levels rest on the fact screen every third level; later, always.
   if (level <= 20 && level % 3 != 0) return {next, std::nullopt};

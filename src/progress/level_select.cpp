@@ -6,6 +6,7 @@
 #include "progress/parts.h"
 #include "progress/progress.h"
 #include "state/game_state.h"
+#include "state/screen_change.h"
 
 namespace progress {
 
@@ -14,8 +15,8 @@ namespace {
 using engine::Colour;
 using engine::World;
 
-// The last level that is played; the choice never goes past it.
-constexpr double kLastPlayedLevel = 75;
+// The choice never goes past the last played level.
+constexpr double kLastPlayedLevel = shared::kLastPlayedLevel;
 
 class LevelSelectComputer : public engine::Entity {
  public:
@@ -56,9 +57,8 @@ class LvlSelPlay : public engine::Entity {
  public:
   void on_tap(World& w) override {
     state::GameState& st = state::of(w);
-    w.create("t_checker_end", 0, 0);
     const int level = static_cast<int>(st.leveltogoto);
-    st.nextscreen = shared::level_screen_id(level);
+    state::go_by_id(w, shared::level_screen_id(level));
     st.currentscore = starting_score(level, st.currentscore);
   }
 };

@@ -120,7 +120,7 @@ void script_achievement_level_clear(World& w) {
                                                          {19, &GameState::level20ach},
                                                          {29, &GameState::level30ach},
                                                          {49, &GameState::level50ach},
-                                                         {75, &GameState::level100ach}};
+                                                         {shared::kLastPlayedLevel, &GameState::level100ach}};
   const int level = shared::current_level(w);
   for (const auto& [n, field] : reached)
     if (level == n && st.*field == 0) st.*field = 1;

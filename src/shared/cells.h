@@ -1,10 +1,19 @@
 #pragma once
 // The board's cell characters, as the level files write them, and the
 // block kind each stands for: the one table the level parser, the board
-// builder, the solver and the driver read.
+// builder, the solver and the driver read; and the board's geometry.
 #include <string_view>
 
 namespace shared {
+
+// The board the cells lie on, in the game's pixels: kBoardColumns x
+// kBoardRows cells of kCellSize, cell (c, r) with its top-left corner at
+// (kBoardLeft + kCellSize * c, kBoardTop + kCellSize * r).
+inline constexpr int kBoardColumns = 7;
+inline constexpr int kBoardRows = 11;
+inline constexpr int kCellSize = 60;
+inline constexpr int kBoardLeft = 10;
+inline constexpr int kBoardTop = 60;
 
 struct CellKind {
   char cell;

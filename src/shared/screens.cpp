@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "engine/world.h"
-#include "state/game_state.h"
 
 namespace shared {
 
@@ -32,11 +31,6 @@ int level_of(std::string_view name) {
 
 int current_level(const engine::World& w) {
   return level_of(w.current_screen_name());
-}
-
-void go_by_id(engine::World& w, int screen_id) {
-  w.create("t_checker_end", 0, 0);
-  state::of(w).nextscreen = screen_id;
 }
 
 }  // namespace shared

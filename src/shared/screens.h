@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/draw.h"
+#include "shared/levels.h"
 
 namespace engine {
 class World;
@@ -23,7 +24,6 @@ inline constexpr int kLevelSelect = 2;
 inline constexpr int kHighscore = 3;
 inline constexpr int kAchievements = 4;
 inline constexpr int kGameWon = 5;
-inline constexpr int kLevelCount = 100;
 
 constexpr int level_screen_id(int level) {
   return level + 5;
@@ -40,9 +40,5 @@ inline constexpr int font_x_size18 = 1;
 inline constexpr int font_x_size40 = 2;
 // The fonts themselves, in index order.
 const std::vector<engine::FontSpec>& fonts();
-
-// Creates the closing transition that carries the game to the screen whose
-// id nextscreen holds, 15 frames later.
-void go_by_id(engine::World& w, int screen_id);
 
 }  // namespace shared

@@ -12,8 +12,8 @@
 
 namespace solve {
 
-inline constexpr int kColumns = 7;
-inline constexpr int kRows = 11;
+inline constexpr int kColumns = shared::kBoardColumns;
+inline constexpr int kRows = shared::kBoardRows;
 inline constexpr int kCells = kColumns * kRows;
 
 // Top row first, one character a cell, as in the level files.

@@ -41,8 +41,8 @@ std::string sim_script(const ScriptPlan& plan) {
         const std::string kind =
             kind_name(drawn[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
         if (kind.empty()) continue;
-        out += "spawn " + kind + " " + std::to_string(10 + 60 * c) + " " +
-               std::to_string(60 + 60 * r) + "\n";
+        out += "spawn " + kind + " " + std::to_string(shared::kBoardLeft + shared::kCellSize * c) + " " +
+               std::to_string(shared::kBoardTop + shared::kCellSize * r) + "\n";
       }
     }
   }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/cells.h"
 #include "solve/model.h"
 
 namespace solve {
@@ -17,10 +18,10 @@ struct ScriptPlan {
 
 // The screen pixel at the centre of cell (c, r).
 inline int cell_centre_x(int c) {
-  return 40 + 60 * c;
+  return shared::kBoardLeft + shared::kCellSize * c + shared::kCellSize / 2;
 }
 inline int cell_centre_y(int r) {
-  return 90 + 60 * r;
+  return shared::kBoardTop + shared::kCellSize * r + shared::kCellSize / 2;
 }
 
 // The block kind a cell character stands for ("" for an empty cell).

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/cells.h"
+#include "solve/script.h"
 #include "solve/search.h"
 #include "support/levels.h"
 #include "support/ring.h"
@@ -44,7 +46,8 @@ Where focus(Sim& s) {
 // Walks the focus from where it stands to cell (c, r) with the arrow keys.
 void walk_to_cell(Sim& s, int c, int r) {
   const Where at = focus(s);
-  const int fc = (at.x - 10) / 60, fr = (at.y - 60) / 60;
+  const int fc = (at.x - shared::kBoardLeft) / shared::kCellSize;
+  const int fr = (at.y - shared::kBoardTop) / shared::kCellSize;
   std::string keys;
   for (int i = fc; i < c; ++i) keys += "key Right\n";
   for (int i = fc; i > c; --i) keys += "key Left\n";
@@ -64,8 +67,8 @@ void clear_with_keys(Sim& s, int level) {
   for (const solve::Move& m : res.moves) {
     walk_to_cell(s, m.c, m.r);
     const Where at = focus(s);
-    ASSERT_EQ(at.x, 40 + 60 * m.c);
-    ASSERT_EQ(at.y, 90 + 60 * m.r);
+    ASSERT_EQ(at.x, solve::cell_centre_x(m.c));
+    ASSERT_EQ(at.y, solve::cell_centre_y(m.r));
     board->apply(m);
     s.run("key Return\nframes " + std::to_string(2 * board->last_fall() + 12));
   }

@@ -24,7 +24,8 @@
 
 namespace monkey {
 
-inline constexpr int kScreenCount = 106;  // menu .. game won, then levels 1..100
+// menu .. game won, then every level
+inline constexpr int kScreenCount = shared::level_screen_id(shared::kLevelCount) + 1;
 inline constexpr std::string_view kTileNames[17] = {"A", "B", "C", "D", "E", "F", "G", "H", "I",
                                                     "J", "K", "L", "M", "N", "O", "P", "Q"};
 

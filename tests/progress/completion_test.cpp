@@ -51,13 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{3, "Good job!", 1, 9}, RouteCase{18, "Way to go!", 1, 24},
                       RouteCase{20, "You Rock!", 26, -1}, RouteCase{21, "Sweet!", 1, 27},
                       RouteCase{74, "Last one coming!", 1, 80},
-                      RouteCase{75, "Congratulations!", 5, -1},
+                      RouteCase{shared::kLastPlayedLevel, "Congratulations!", 5, -1},
                       RouteCase{76, "See! It's easy!", 1, 82},
-                      RouteCase{100, "See! It's easy!", 1, 5}),
+                      RouteCase{shared::kLevelCount, "See! It's easy!", 1, 5}),
     [](const auto& info) { return "level" + std::to_string(info.param.level); });
 
 TEST(Routing, EveryPlayedLevelLeadsToTheNextOrTheEnd) {
-  for (int n = 1; n <= 74; ++n) {
+  for (int n = 1; n < shared::kLastPlayedLevel; ++n) {
     const progress::Route r = progress::route_after(n);
     const int next = shared::level_screen_id(n + 1);
     if (r.nextscreen == next) {
@@ -74,7 +74,7 @@ TEST(Praise, TableCoversEveryLevelScreen) {
   EXPECT_EQ(progress::praise(10), "Very Nice!");
   EXPECT_EQ(progress::praise(41), "Nice!");
   EXPECT_EQ(progress::praise(69), "That's Great!");
-  for (int n = 1; n <= 100; ++n) EXPECT_FALSE(progress::praise(n).empty()) << n;
+  for (int n = 1; n <= shared::kLevelCount; ++n) EXPECT_FALSE(progress::praise(n).empty()) << n;
   EXPECT_TRUE(progress::praise(0).empty());
   EXPECT_TRUE(progress::praise(101).empty());
 }

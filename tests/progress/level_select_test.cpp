@@ -64,12 +64,13 @@ TEST(LevelSelect, ChoiceStaysBetweenOneAndOnePastTheHighest) {
 }
 
 TEST(LevelSelect, ChoiceNeverPassesTheLastLevel) {
-  for (int highest : {74, 75, 90}) {
+  constexpr int last = shared::kLastPlayedLevel;
+  for (int highest : {last - 1, last, last + 15}) {
     Sim s;
     enter_level_select(s, highest);
-    EXPECT_EQ(s.st().leveltogoto, 75) << highest;
+    EXPECT_EQ(s.st().leveltogoto, last) << highest;
     s.run("tapon levelselectplus");
-    EXPECT_EQ(s.st().leveltogoto, 75) << highest;
+    EXPECT_EQ(s.st().leveltogoto, last) << highest;
   }
 }
 

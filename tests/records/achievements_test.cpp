@@ -144,7 +144,7 @@ TEST(Achievements, LevelSlots) {
   };
   using S = state::GameState;
   const Case cases[] = {{9, &S::level10ach},  {19, &S::level20ach},  {29, &S::level30ach},
-                        {49, &S::level50ach}, {75, &S::level100ach}, {10, nullptr},
+                        {49, &S::level50ach}, {shared::kLastPlayedLevel, &S::level100ach}, {10, nullptr},
                         {40, nullptr},        {1, nullptr}};
   double S::*level_fields[] = {&S::level10ach, &S::level20ach, &S::level30ach,
                                &S::level40ach, &S::level50ach, &S::level100ach};

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
 
+#include "shared/screens.h"
 #include "support/sim.h"
 
 namespace {
@@ -73,7 +75,7 @@ TEST(Driver, BadLinesAnswerAnErrorAndChangeNothing) {
       "tapon A x",
       "goto",
       "goto room_nowhere",
-      "goto 106",
+      "goto " + std::to_string(shared::level_screen_id(shared::kLevelCount) + 1),  // one past the last
       "goto -1",
       "spawn A 1",
       "spawn nosuch 1 2",

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "board/level_file.h"
+#include "shared/levels.h"
 #include "solve/model.h"
 #include "solve/search.h"
 
 namespace {
 
-constexpr int kPlayedLevels = 75;
-constexpr int kLevelFiles = 100;
+constexpr int kPlayedLevels = shared::kLastPlayedLevel;
+constexpr int kLevelFiles = shared::kLevelCount;
 
 bool tutorial_kind(std::string_view k) {
   return k == "tut_next_lvl1" || k == "helpbubble" || k == "pointing_finger" || k == "tutfrost" ||

@@ -9,6 +9,7 @@
 
 #include "board/level_file.h"
 #include "engine/world.h"
+#include "shared/levels.h"
 #include "solve/model.h"
 #include "solve/search.h"
 #include "support/levels.h"
@@ -22,7 +23,7 @@ using testing_support::Sim;
 TEST(WholeGame, FromLaunchToTheGameWonScreenAndBack) {
   Sim s(2024);
   s.run("frames 5\ntapon menu_gotogame\nframes 16");
-  for (int level = 1; level <= 75; ++level) {
+  for (int level = 1; level <= shared::kLastPlayedLevel; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
     if (s.screen() == "room_fact") s.run("frames 52\ntapon ad_close\nframes 16");
     ASSERT_EQ(s.screen(), "room_game_level_" + std::to_string(level));
@@ -45,7 +46,7 @@ TEST(WholeGame, FromLaunchToTheGameWonScreenAndBack) {
   std::ifstream hilvl(s.save_dir() / "hilvl.xyz", std::ios::binary);
   std::stringstream text;
   text << hilvl.rdbuf();
-  EXPECT_EQ(text.str(), "75");
+  EXPECT_EQ(text.str(), std::to_string(shared::kLastPlayedLevel));
   // The level achievements are lit, in memory and in the saved file.
   for (const char* f : {"level10ach", "level20ach", "level30ach", "level50ach", "level100ach"})
     EXPECT_EQ(*s.st().number(f), 1) << f;
