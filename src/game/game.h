@@ -14,9 +14,14 @@
 #include "engine/text_metrics.h"
 #include "engine/world.h"
 #include "facts/facts.h"
+#include "records/save_files.h"
 #include "state/game_state.h"
 
 namespace game {
+
+// The files the game keeps in its save folder, for the platforms that
+// guard that folder.
+inline constexpr auto kSaveFiles = records::kSaveFiles;
 
 // The whole game on one runtime: kinds, screens, the state record. The
 // platform gives it services and taps and paints what it draws.

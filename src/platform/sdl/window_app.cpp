@@ -31,7 +31,6 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/common/paths.h"
 #include "platform/sdl/ttf_metrics.h"
-#include "records/save_files.h"
 #include "shared/screens.h"
 
 namespace platform {
@@ -298,7 +297,7 @@ struct Saves {
                    why.c_str());
       warning = "Your progress cannot be kept: " + why + ". You can still play.";
     }
-    if (!save_dir.empty()) folder.emplace(save_dir, records::kSaveFiles);
+    if (!save_dir.empty()) folder.emplace(save_dir, game::kSaveFiles);
   }
   FileStorage storage;
   std::optional<SaveFolder> folder;
