@@ -208,6 +208,8 @@ Module.tuvisPresented = function (frame, screen) {
   tuvis.shown = {frame: frame, screen: screen};
   if (tuvis.firstFrameMs === null) {
     tuvis.firstFrameMs = performance.now();
+    // For the bench and the browser's own tools: the game's first frame.
+    if (performance.mark) performance.mark('tuvis-first-frame');
     if (tuvis.onFirstFrame) tuvis.onFirstFrame();
     setTimeout(tuvisSoundPreload);
   }
