@@ -220,6 +220,8 @@ Module.tuvisPresented = function (frame, screen) {
   tuvis.shown = {frame: frame, screen: screen};
   if (tuvis.firstFrameMs === null) {
     tuvis.firstFrameMs = performance.now();
+    // For the bench and the browser's own tools: the game's first frame.
+    if (performance.mark) performance.mark('tuvis-first-frame');
     if (tuvis.onFirstFrame) tuvis.onFirstFrame();
     setTimeout(tuvisSoundPreload);
   }
@@ -251,6 +253,8 @@ function tuvisMixer() {
       this.at = 0;
       this.voices = [];
       this.muted = false;
+      this.musicLevel = 1;  // the player's loudness of each, 0 to 1
+      this.effectsLevel = 1;
       this.port.onmessage = (e) => this.told(e.data);
     }
     told(m) {
@@ -262,6 +266,10 @@ function tuvisMixer() {
       if (m.t === 'play' && this.sounds[m.name] && !this.muted) {
         if (this.voices.length >= VOICES) this.voices.shift();
         this.voices.push({pcm: this.sounds[m.name], at: 0});
+      }
+      if (m.t === 'volumes') {
+        this.musicLevel = m.music;
+        this.effectsLevel = m.effects;
       }
       if (m.t === 'mute') {
         this.muted = m.on;
@@ -278,13 +286,13 @@ function tuvisMixer() {
           var m = this.music[Math.min(c, this.music.length - 1)], len = m.length, at = this.at;
           for (var i = 0; i < n; ++i, ++at) {
             if (at >= len) at = 0;
-            o[i] = m[at] * MUSIC;
+            o[i] = m[at] * MUSIC * this.musicLevel;
           }
         }
         for (var v = 0; v < this.voices.length; ++v) {
           var voice = this.voices[v], s = voice.pcm[Math.min(c, voice.pcm.length - 1)];
           var k = Math.min(n, s.length - voice.at);
-          for (var j = 0; j < k; ++j) o[j] += s[voice.at + j];
+          for (var j = 0; j < k; ++j) o[j] += s[voice.at + j] * this.effectsLevel;
         }
         for (var x = 0; x < n; ++x) o[x] = Math.max(-1, Math.min(1, o[x]));
       }
@@ -296,7 +304,8 @@ function tuvisMixer() {
 }
 tuvis.mixerSource = '(' + tuvisMixer.toString() + ')();';
 
-var tuvisSound = {ctx: null, node: null, ready: null, muted: false, music: null, decoded: {}, ends: {}};
+var tuvisSound = {ctx: null, node: null, ready: null, muted: false, music: null, decoded: {}, ends: {},
+  volumes: {t: 'volumes', music: 1, effects: 1}};
 tuvis.sound = tuvisSound;  // for the tests
 function tuvisAudio() { return tuvisSound.ctx; }
 
@@ -329,6 +338,7 @@ function tuvisSoundStart() {
     node.connect(ctx.destination);
     tuvisSound.node = node;
     if (tuvisSound.muted) node.port.postMessage({t: 'mute', on: true});
+    node.port.postMessage(tuvisSound.volumes);
     return node;
   }).catch(function (err) {
     console.error('tuvis: no sound:', err);
@@ -391,6 +401,10 @@ Module.tuvisSoundPlay = function (name, loop) {
 Module.tuvisSoundPlaying = function (name) {
   return name === tuvisSound.music || (tuvisSound.ends[name] || 0) > performance.now();
 };
+Module.tuvisSoundVolumes = function (music, effects) {
+  tuvisSound.volumes = {t: 'volumes', music: music, effects: effects};
+  if (tuvisSound.node) tuvisSound.node.port.postMessage(tuvisSound.volumes);
+};
 Module.tuvisSoundMute = function (on) {
   tuvisSound.muted = on;
   if (on) tuvisSound.ends = {};
@@ -410,6 +424,16 @@ Module.tuvisQuit = function () {
   if (ctx) ctx.suspend();
   if (tuvis.onQuit) tuvis.onQuit();
 };
+
+// A page that is hidden, frozen or leaving may never run again: the run is
+// written first (the game writes only what it can go on from).
+function tuvisKeepRun() {
+  if (tuvis.ready && tuvis.holdsGame && !tuvis.quit && Module['_tuvis_keep_run']) Module['_tuvis_keep_run']();
+}
+if (typeof document !== 'undefined') {
+  document.addEventListener('freeze', tuvisKeepRun);
+  addEventListener('pagehide', tuvisKeepRun);
+}
 
 // The game's loop. Each turn says how long the game can wait for the next
 // one: while something moves that is the next animation frame; on a screen
@@ -460,6 +484,7 @@ if (typeof window !== 'undefined') {
 // Stops the frames and the sound (hidden page, or the game moved to another
 // tab); tuvisWake undoes it. The sound comes back only if it was playing.
 Module.tuvisSleep = function () {
+  tuvisKeepRun();
   if (tuvis.sleeping || !tuvis.ready) return;
   tuvis.sleeping = true;
   tuvisLoop.running = false;

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "engine/json.h"
+#include "game/game.h"
 #include "platform/common/file_storage.h"
 #include "platform/common/paths.h"
-#include "records/save_files.h"
 #include "sim/driver.h"
 #include "sim/line_reader.h"
 
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   platform::ignore_file_size_signal();
   // One game per save folder, as in the window: a second one writes nothing.
   platform::FileStorage(save_dir).ensure_directory();
-  const platform::SaveFolder folder(save_dir, records::kSaveFiles);
+  const platform::SaveFolder folder(save_dir, game::kSaveFiles);
   if (folder.status() == platform::SaveFolder::Status::in_use) {
     std::cout << "{\"error\":"
               << engine::json::quoted("the save folder " + save_dir +

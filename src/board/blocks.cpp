@@ -149,19 +149,28 @@ class Movable : public Entity {
   }
 };
 
+class SpawnerBase : public Entity {
+ public:
+  int drawn = -1;
+};
+
 // Its mark goes with the tile it makes, not on its own cell: a spawner left
 // behind draws nothing.
 template <int Choices>
-class Spawner : public Entity {
+class Spawner : public SpawnerBase {
  public:
   void on_created(World& w) override {
-    const int pick = w.random().play().uniform(0, Choices - 1);
+    drawn = w.random().play().uniform(0, Choices - 1);
     // Every tile kind is a MarkedTile.
-    if (Entity* t = w.create(kTileKinds[pick], x(), y()))
+    if (Entity* t = w.create(kTileKinds[drawn], x(), y()))
       static_cast<MarkedTile*>(t)->from_spawner = true;
   }
   void on_draw(World&, engine::DrawList&) override {}
 };
+
+bool is_spawner(const World& w, const Entity& e) {
+  return spawner_choices(w.kinds().info(e.kind()).name) > 0;
+}
 
 // The floor under the board and the walls beside it. Nothing removes them.
 class Bound : public Entity {};
@@ -176,6 +185,20 @@ void add_tiles(engine::KindRegistry& kinds, std::integer_sequence<int, I...>) {
 }
 
 }  // namespace
+
+int spawner_choices(std::string_view kind) {
+  if (kind == "random_lvl1") return 3;
+  if (kind == "random_lvl5") return 4;
+  return 0;
+}
+
+int spawner_draw(const World& w, const Entity& e) {
+  return is_spawner(w, e) ? static_cast<const SpawnerBase&>(e).drawn : -1;
+}
+
+void set_spawner_draw(const World& w, Entity& e, int tile) {
+  if (is_spawner(w, e)) static_cast<SpawnerBase&>(e).drawn = tile;
+}
 
 void register_block_kinds(engine::KindRegistry& kinds) {
   add_tiles(kinds, std::make_integer_sequence<int, 17>{});

@@ -5,6 +5,11 @@
 #include "engine/kind_registry.h"
 #include "shared/cells.h"
 
+namespace engine {
+class Entity;
+class World;
+}  // namespace engine
+
 namespace board {
 
 // The 17 tile kinds, in their fixed order; spawners draw from the first few.
@@ -22,6 +27,14 @@ struct Offset {
 };
 inline constexpr double kStep = shared::kCellSize;
 inline constexpr Offset kNeighbours[4] = {{0, kStep}, {0, -kStep}, {kStep, 0}, {-kStep, 0}};
+
+// The tile a spawner made when it was created, as an index into
+// kTileKinds; -1 for an entity that is no spawner or made none.
+int spawner_draw(const engine::World& w, const engine::Entity& e);
+// Tells a spawner laid back without its created handler what it had made.
+void set_spawner_draw(const engine::World& w, engine::Entity& e, int tile);
+// How many tile kinds a spawner kind draws from; 0 for any other kind.
+int spawner_choices(std::string_view kind);
 
 void register_block_kinds(engine::KindRegistry& kinds);
 void register_controller_kind(engine::KindRegistry& kinds);

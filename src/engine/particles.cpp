@@ -6,12 +6,13 @@
 namespace engine {
 
 void Particles::burst(Random& rng, BurstShape shape, BurstSize size, Colour colour, double x,
-                      double y) {
+                      double y, bool fewer) {
+  const int share = fewer ? 4 : 1;
   // Effects have a budget: a huge chain still pops at full speed.
   if (parts_.size() >= kMaxParticles) return;
   const double scale = size == BurstSize::small ? 0.6 : size == BurstSize::medium ? 1.0 : 1.7;
   if (shape == BurstShape::explosion) {
-    const int n = static_cast<int>(14 * scale);
+    const int n = std::max(1, static_cast<int>(14 * scale) / share);
     for (int i = 0; i < n; ++i) {
       const double a = rng.real() * 6.283185307179586;
       const double v = (1.5 + rng.real() * 4.5) * scale;
@@ -20,7 +21,7 @@ void Particles::burst(Random& rng, BurstShape shape, BurstSize size, Colour colo
                         1.0});
     }
   } else {
-    const int n = static_cast<int>(10 * scale);
+    const int n = std::max(1, static_cast<int>(10 * scale) / share);
     for (int i = 0; i < n; ++i) {
       parts_.push_back({x + (rng.real() - 0.5) * 30 * scale, y + (rng.real() - 0.5) * 20 * scale,
                         (rng.real() - 0.5) * 0.8, -(0.8 + rng.real() * 1.6),

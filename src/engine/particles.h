@@ -14,8 +14,9 @@ enum class BurstSize { small, medium, large };
 // stream only, so they can never change play.
 class Particles {
  public:
-  // A burst centred on (x, y).
-  void burst(Random& rng, BurstShape shape, BurstSize size, Colour colour, double x, double y);
+  // A burst centred on (x, y); `fewer` keeps a quarter of its pieces.
+  void burst(Random& rng, BurstShape shape, BurstSize size, Colour colour, double x, double y,
+             bool fewer = false);
   void step();
   void draw(DrawList& out) const;
   static constexpr std::size_t kMaxParticles = 3000;

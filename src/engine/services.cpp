@@ -24,6 +24,7 @@ class NoStorage final : public Storage {
     why = "no save folder";
     return false;
   }
+  bool unlink(std::string_view) override { return true; }
 };
 
 class NoMessageBox final : public MessageBox {
@@ -87,6 +88,11 @@ bool Storage::write(std::string_view name, std::string_view bytes) {
   write_failing_ = !ok;
   write_error_ = ok ? std::string() : why;
   return ok;
+}
+
+bool Storage::remove(std::string_view name) {
+  if (kept(name)) return false;
+  return unlink(name);
 }
 
 bool Storage::kept(std::string_view name) const {

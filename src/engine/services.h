@@ -14,6 +14,8 @@ class Audio {
   virtual void play(std::string_view name, bool loop, int priority) = 0;
   virtual void set_muted(bool muted) = 0;
   virtual bool muted() const = 0;
+  // Loudness of the music and of the single plays, each 0 to 1.
+  virtual void set_volumes(double /*music*/, double /*effects*/) {}
 };
 
 // Files in the game's writable directory, addressed by bare name.
@@ -45,6 +47,9 @@ class Storage {
   // Replaces the file whole or not at all; false when that failed or the
   // file is kept unread.
   bool write(std::string_view name, std::string_view bytes);
+  // Removes the file; true when it is gone (or was never there). A file
+  // kept unread stays, as it does from a write.
+  bool remove(std::string_view name);
   virtual std::string directory() const = 0;
 
   // Whether the file was found unreadable this session.
@@ -66,6 +71,8 @@ class Storage {
   virtual Look look(std::string_view name, std::size_t max_bytes, bool want_bytes) = 0;
   // Writes the file whole or not at all; on failure, why.
   virtual bool put(std::string_view name, std::string_view bytes, std::string& why) = 0;
+  // Removes the file; true when it is gone.
+  virtual bool unlink(std::string_view name) = 0;
 
  private:
   void keep(std::string_view name, std::string why);

@@ -157,6 +157,7 @@ void World::enter(int id) {
     create(p.kind, p.x, p.y);
   }
   if (def.start && generation_ == gen && !pending_) invoke([&] { def.start(*this); });
+  if (after_enter && generation_ == gen && !pending_) invoke([&] { after_enter(id); });
 }
 
 Entity* World::create(std::string_view kind, double x, double y) {
@@ -165,6 +166,16 @@ Entity* World::create(std::string_view kind, double x, double y) {
 }
 
 Entity* World::create(KindId kind, double x, double y) {
+  Entity* e = make(kind, x, y);
+  invoke([&] { e->on_created(*this); });
+  return e;
+}
+
+Entity* World::place(KindId kind, double x, double y) {
+  return make(kind, x, y);
+}
+
+Entity* World::make(KindId kind, double x, double y) {
   const KindInfo& info = kinds_.info(kind);
   std::unique_ptr<Entity> owned = info.make();
   Entity* e = owned.get();
@@ -181,7 +192,6 @@ Entity* World::create(KindId kind, double x, double y) {
   by_serial_[e->serial_] = e;
   ++kind_count_[static_cast<std::size_t>(kind)];
   if (info.board) index_insert(*e);
-  invoke([&] { e->on_created(*this); });
   return e;
 }
 
@@ -418,7 +428,7 @@ void World::point_remove_if(const Entity& e, double dx, double dy, KindId kind) 
 }
 
 void World::burst(BurstShape shape, BurstSize size, Colour colour, double x, double y) {
-  particles_.burst(random_.effects(), shape, size, colour, x, y);
+  particles_.burst(random_.effects(), shape, size, colour, x, y, reduced_motion);
 }
 
 void World::draw_sprite(int sprite, int frame, double x, double y, DrawList& out,
@@ -583,6 +593,7 @@ void World::step(const std::vector<Tap>& taps) {
   graveyard_.clear();
   if (on_kept_file)
     while (const auto kept = services_.storage().take_kept_report()) on_kept_file(*kept);
+  if (after_step) after_step();
 }
 
 }  // namespace engine

@@ -53,6 +53,11 @@ class World {
   }
   // Called by a full restart before screen 0 is entered again.
   std::function<void()> on_restart;
+  // Called at the end of every frame, once its draw list is made.
+  std::function<void()> after_step;
+  // Called once a screen has been entered (its placements made and its
+  // start code run), unless that left it again.
+  std::function<void(int screen)> after_enter;
   // Called at the end of every draw phase, for overlays the platform owns.
   std::function<void(DrawList&)> after_draw;
   // Called after a frame for each file the storage found there but could
@@ -60,6 +65,9 @@ class World {
   // tells the player.
   std::function<void(const Storage::Kept&)> on_kept_file;
   int particle_layer = 500;
+  // The player wants less motion: bursts have fewer pieces, and the game's
+  // own moving effects read this to go plain.
+  bool reduced_motion = false;
 
   // --- running ---
   void launch(int screen = 0);  // enter the first screen, as at start
@@ -88,6 +96,9 @@ class World {
   // --- entities ---
   Entity* create(KindId kind, double x, double y);
   Entity* create(std::string_view kind, double x, double y);
+  // As create, without the created handler: for laying back a board as it
+  // stood, whose blocks have already done what they do when made.
+  Entity* place(KindId kind, double x, double y);
   // Runs its removal handler, once. Removals that a removal handler asks
   // for (remove, point_remove, point_remove_if) are carried out after that
   // handler returns, in the order asked, each one's own chain whole before
@@ -163,6 +174,7 @@ class World {
   void enter(int id);
   void leave();
   void kill(Entity& e);
+  Entity* make(KindId kind, double x, double y);
   void index_insert(Entity& e);
   void index_erase(Entity& e);
   void compact();

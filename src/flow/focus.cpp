@@ -1,4 +1,5 @@
 #include "flow/focus.h"
+#include "state/game_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,11 +32,16 @@ constexpr ButtonKind kButtons[] = {
     {"restartno", Role::dialog}, {"restartyes", Role::dialog},
     {"gamewinanimbg"},   {"facthelp", Role::aside},
     {"helplink", Role::dialog}, {"helppage", Role::dialog}, {"helpclose", Role::dialog},
+    {"menu_continue"},   {"settings_button"},
+    {"settings_music_down", Role::dialog},   {"settings_music_up", Role::dialog},
+    {"settings_effects_down", Role::dialog}, {"settings_effects_up", Role::dialog},
+    {"settings_motion", Role::dialog},       {"settings_focus", Role::dialog},
+    {"settings_done", Role::dialog},
 };
 
 // A dialog opens with the focus on the answer that costs nothing, and
 // Escape (B on a controller) gives that answer.
-constexpr std::string_view kDialogStarts[] = {"restartno", "helpclose"};
+constexpr std::string_view kDialogStarts[] = {"restartno", "helpclose", "settings_done"};
 
 bool dialog_start(std::string_view kind) {
   return std::find(std::begin(kDialogStarts), std::end(kDialogStarts), kind) !=
@@ -292,7 +298,7 @@ FocusView Focus::view() {
   v.x = cx(at.box);
   v.y = cy(at.box);
   v.ring = at.box;
-  v.visible = visible_ && target_.has_value();
+  v.visible = (visible_ || state::of(world_).settings.focus_always) && target_.has_value();
   // What the press is for: the button ringed, or on a cell the first thing
   // a tap reaches there, the floor and the walls (which take no taps) aside.
   if (target_ && !target_->cell) {

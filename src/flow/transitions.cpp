@@ -12,10 +12,12 @@ namespace {
 template <int Count, int Speed, bool Closing>
 class Transition : public engine::Entity {
  public:
-  void on_created(engine::World&) override {
+  void on_created(engine::World& w) override {
     frame = 0;
     speed = Speed;
     a = 0;
+    // Less motion: a plain fade over the same frames.
+    if (w.reduced_motion) sprite = w.sprites().id(Closing ? "spr_plain_out" : "spr_plain_in");
   }
   void on_update(engine::World& w) override {
     a += 1;

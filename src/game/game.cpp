@@ -7,10 +7,12 @@
 #include "facts/facts.h"
 #include "facts/help.h"
 #include "flow/menu.h"
+#include "flow/settings_panel.h"
 #include "shared/screens.h"
 #include "flow/transitions.h"
 #include "progress/progress.h"
 #include "records/records.h"
+#include "records/settings_file.h"
 #include "tutorial/tutorial.h"
 
 namespace game {
@@ -85,11 +87,13 @@ std::optional<std::string> Game::load() {
 
   flow::register_transition_kinds(kinds_);
   flow::register_menu_kinds(kinds_);
+  flow::register_settings_kinds(kinds_);
   board::register_kinds(kinds_);
   progress::register_kinds(kinds_);
   records::register_kinds(kinds_);
   facts::register_kinds(kinds_, facts_, [this]() -> const auto& { return help_pages(); });
   tutorial::register_kinds(kinds_);
+  progress::register_kept_run_kinds(kinds_, keeper_);
 
   world_ = std::make_unique<engine::World>(kinds_, sprites_, services_, random_);
   world_->set_record(state_);
@@ -99,15 +103,33 @@ std::optional<std::string> Game::load() {
   world_->on_kept_file = [this](const engine::Storage::Kept& k) {
     services_.message_box().show(records::kept_file_notice(k.name, k.why));
   };
-  // Records a save could not keep stay for the session.
+  // Records a save could not keep stay for the session, and so do the
+  // player's settings; the kept run ends.
   world_->on_restart = [this] {
     state::GameState::Unsaved unsaved = std::move(state_.unsaved);
+    const state::Settings settings = state_.settings;
     state_ = state::GameState{};
     state_.unsaved = std::move(unsaved);
+    state_.settings = settings;
+    keeper_.restarted(*world_);
+  };
+  world_->after_step = [this] { keeper_.after_frame(*world_); };
+  // Every level has the settings gear beside Restart, and its entry keeps
+  // (or lays back) the run. The levels' screens are shared between games,
+  // so this is the world's, not theirs.
+  world_->after_enter = [this](int screen) {
+    if (shared::level_of(world_->screen(screen).name) == 0) return;
+    flow::add_settings_button(*world_, 268, 772);
+    keeper_.level_entered(*world_);
   };
 
   // Screen ids follow the order of adding.
-  world_->add_screen(flow::menu_screen());
+  engine::ScreenDef menu = flow::menu_screen();
+  menu.start = [this](engine::World& w) {
+    progress::offer_kept_run(w, keeper_);
+    flow::add_settings_button(w, 220, 756);
+  };
+  world_->add_screen(std::move(menu));
   world_->add_screen(facts::fact_screen());
   world_->add_screen(progress::level_select_screen());
   world_->add_screen(records::highscore_screen());
@@ -145,7 +167,13 @@ const std::vector<facts::HelpPage>& Game::help_pages() const {
 }
 
 void Game::launch() {
+  records::script_settings_load(*world_);
   world_->launch(shared::kMenu);
+}
+
+void Game::set_system_reduced_motion(bool reduce) {
+  state_.settings.system_reduced_motion = reduce;
+  if (world_) records::apply_settings(*world_);
 }
 
 }  // namespace game

@@ -14,9 +14,15 @@
 #include "engine/text_metrics.h"
 #include "engine/world.h"
 #include "facts/facts.h"
+#include "progress/kept_run.h"
+#include "records/save_files.h"
 #include "state/game_state.h"
 
 namespace game {
+
+// The files the game keeps in its save folder, for the platforms that
+// guard that folder.
+inline constexpr auto kSaveFiles = records::kFolderFiles;
 
 // The whole game on one runtime: kinds, screens, the state record. The
 // platform gives it services and taps and paints what it draws.
@@ -63,6 +69,12 @@ class Game {
   // The language shown: "en", or one whose catalogue the game ships.
   const std::string& language() const { return language_; }
   const engine::Catalogue& catalogue() const { return catalogue_; }
+  // Writes the kept run now if the game stands where it can go on from
+  // (the platforms call it as the page hides or the window closes).
+  void keep_run() { keeper_.after_frame(*world_); }
+  // The system's (or the browser's) wish for less motion, which holds
+  // until the player sets it.
+  void set_system_reduced_motion(bool reduce);
 
  private:
   Options options_;
@@ -76,6 +88,7 @@ class Game {
   mutable std::optional<std::vector<facts::HelpPage>> help_;
   engine::Catalogue catalogue_;
   std::string language_;
+  progress::RunKeeper keeper_;
   std::unique_ptr<engine::World> world_;
 };
 

@@ -1,5 +1,6 @@
-// The three save files and the routines that move them to and from the
-// game state record. Every file access of the game goes through here, and
+// The three save files of the records (the kept run, their fourth, is in
+// progress/kept_run.cpp) and the routines that move them to and from the
+// game state record. Every file access of the records goes through here, and
 // through the world's storage (bare names inside the writable directory;
 // the storage replaces a file whole or not at all).
 //

@@ -14,9 +14,17 @@ namespace records {
 inline constexpr std::string_view kHighscoreFile = "kvscores.ini";
 inline constexpr std::string_view kHighLevelFile = "hilvl.xyz";
 inline constexpr std::string_view kAchievementFile = "qpnachv.zrt";
+// The kept run (progress/kept_run.cpp) lives beside them.
+inline constexpr std::string_view kKeptRunFile = "keptrun.txt";
+// So do the player's settings (records/settings_file.cpp).
+inline constexpr std::string_view kSettingsFile = "settings.txt";
 inline constexpr std::string_view kHighscoreSection = "past_scores";
+// The records' three files.
 inline constexpr std::array<std::string_view, 3> kSaveFiles = {kHighscoreFile, kHighLevelFile,
                                                                kAchievementFile};
+// Every file the game keeps in its save folder.
+inline constexpr std::array<std::string_view, 5> kFolderFiles = {
+    kHighscoreFile, kHighLevelFile, kAchievementFile, kKeptRunFile, kSettingsFile};
 
 // No load reads more than this much of a file.
 inline constexpr std::size_t kReadLimit = 64 * 1024;

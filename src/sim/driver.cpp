@@ -364,6 +364,19 @@ struct Driver::Commands {
     return c.answer("focus", j.key("visible").value(v.visible).end_object());
   }
 
+  static bool settings(const Call& c) {
+    const state::Settings& s = c.d.game_->state().settings;
+    engine::json::Writer j;
+    j.begin_object()
+        .key("music").value(s.music)
+        .key("effects").value(s.effects)
+        .key("reduced_motion").value(s.motion_reduced())
+        .key("focus_always").value(s.focus_always)
+        .key("language").value(c.d.game_->language())
+        .end_object();
+    return c.answer("settings", j);
+  }
+
   static bool hover(const Call& c) {
     double x = 0, y = 0;
     if (!parse_double(c.words[1], x) || !parse_double(c.words[2], y)) return c.fail_usage();
@@ -420,6 +433,7 @@ const CommandEntry kCommands[] = {
     {"focus", 1, 1, "focus", Driver::Commands::focus},
     {"hover", 3, 3, "hover X Y", Driver::Commands::hover},
     {"preview", 1, 1, "preview", Driver::Commands::preview},
+    {"settings", 1, 1, "settings", Driver::Commands::settings},
     {"quit", 1, 0, "quit", Driver::Commands::quit},
 };
 

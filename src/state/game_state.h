@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/game_record.h"
+#include "state/settings.h"
 
 namespace engine {
 class World;
@@ -62,6 +63,8 @@ struct GameState : engine::GameRecord {
   double g = 0;
   // Tutorial
   double tuta = 0;
+  // The player's settings: no field of a run, and not listed by name.
+  Settings settings;
 
   // Slot k (1 to 21) as the field that line k of the achievements file
   // is saved from.

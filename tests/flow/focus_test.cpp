@@ -137,7 +137,8 @@ TEST(Keys, ControllerWalksTheMenuToTheAchievementsAndBack) {
 
 TEST(Keys, RestartDialogHoldsTheFocusAndEscapeAnswersNo) {
   Sim s;
-  s.run("goto room_game_level_5\nframes 40\nset currentscore 60\nkey Tab\nkey Tab");
+  // The board, the settings gear, then the restart button.
+  s.run("goto room_game_level_5\nframes 40\nset currentscore 60\nkey Tab\nkey Tab\nkey Tab");
   EXPECT_EQ(focus(s).kind, "restartlevel");
   s.run("key Return\nframes 2");
   ASSERT_EQ(s.count("restartyes"), 1);
@@ -197,11 +198,11 @@ TEST(Keys, BoardEdgesLeadToTheLevelsButtons) {
   s.run("key Left");
   EXPECT_EQ(focus(s).x, 40) << "the edge holds where nothing lies beyond";
   s.run("key Down");
-  EXPECT_EQ(focus(s).kind, "restartlevel");
+  EXPECT_EQ(focus(s).kind, "settings_button") << "the nearest button below";
   s.run("key Up");
   EXPECT_EQ(focus(s).x, 40) << "back to the cell it came down from";
   // Reached another way, Up from the button is the cell straight above it.
-  s.run("key Tab");
+  s.run("key Tab\nkey Tab");
   ASSERT_EQ(focus(s).kind, "restartlevel");
   s.run("key Up");
   const Where at = focus(s);

@@ -39,6 +39,11 @@ const Step kWalk[] = {
     {"level 4", "goto room_game_level_4\nframes 40"},
     {"level 10", "goto room_game_level_10\nframes 40"},
     {"level 20", "goto room_game_level_20\nframes 40"},
+    {"level 13, its heads-up", "goto room_game_level_13\nframes 40"},
+    {"level 24, its heads-up", "goto room_game_level_24\nframes 40"},
+    {"stuck board", "goto room_game_level_5\nframes 30\nset currentscore 60\nwipe\n"
+                    "spawn A 10 660\nspawn B 70 660\nframes 40"},
+    {"stuck board, cannot pay", "set currentscore 3\nframes 1"},
     {"level 5", "goto room_game_level_5\nframes 40\nset currentscore 60\nframes 1"},
     {"restart dialog", "tapon restartlevel\nframes 2"},
     {"restart dialog, cannot pay", "set currentscore 3\nframes 1"},

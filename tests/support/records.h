@@ -50,6 +50,11 @@ class MemoryStorage : public engine::Storage {
     files[std::string(name)] = std::string(bytes);
     return true;
   }
+  bool unlink(std::string_view name) override {
+    if (fail_writes) return false;
+    files.erase(std::string(name));
+    return true;
+  }
 };
 
 struct MiniWorld {

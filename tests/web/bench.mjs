@@ -34,7 +34,7 @@ async function coldLoad(server, {slow = false} = {}) {
   server.reset();
   await page.goto(server.url);
   await waitForGame(d, 120000);
-  const t = await page.evaluate(() => ({first: window.tuvis.firstFrameMs, marks: window.tuvis.marks}));
+  const t = await page.evaluate(() => ({first: performance.getEntriesByName('tuvis-first-frame')[0]?.startTime ?? window.tuvis.firstFrameMs, marks: window.tuvis.marks}));
   await until(d, () => window.tuvis.musicLoaded === true, null, {timeout: 120000, what: 'the music'});
   const bytes = server.stats.bytes;
   const files = server.stats.requests.map((r) => `${r.path} ${kb(r.bytes)}`);
@@ -92,7 +92,7 @@ try {
     server.reset();
     await page.reload();
     await waitForGame(d);
-    times.push(await page.evaluate(() => window.tuvis.firstFrameMs));
+    times.push(await page.evaluate(() => performance.getEntriesByName('tuvis-first-frame')[0].startTime));
     bytes = server.stats.bytes;
   }
   console.log(`from the service worker: first frame median ${median(times).toFixed(0)} ms of ${runs}; ${bytes} bytes from the network`);

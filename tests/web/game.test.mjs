@@ -10,8 +10,8 @@ import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {serve} from './serve.mjs';
 import {driver, launchProfile, openSite, phone} from './browser.mjs';
-import {EXIT, FACT_CONTINUE, FACT_UNLOCK_FRAMES, PLAY, clearBoard, flushed, inspect, letFramesPass, readSave, remaining,
-  tap, timedTest, toPage, until, waitForGame, waitForKind, waitForScreen, waitFrames} from './play.mjs';
+import {EXIT, FACT_CONTINUE, FACT_UNLOCK_FRAMES, PLAY, clearBoard, flushed, inspect, letFramesPass, playToLevel1,
+  readSave, remaining, tap, timedTest, toPage, until, waitForGame, waitForKind, waitForScreen, waitFrames} from './play.mjs';
 
 const site = process.env.TUVIS_WEB_SITE || fileURLToPath(new URL('../../build/web/site', import.meta.url));
 const shots = fileURLToPath(new URL('./out/', import.meta.url));
@@ -167,6 +167,7 @@ describe('the web game on a phone', () => {
     await page.goto(server.url);
     await waitForGame(d);
     await waitForScreen(d, 'room_menu');
+    await waitFrames(d, 20);
     await tap(d, EXIT);
     // The page stays, silent, with the game stopped: the tap that let the
     // sound start comes to nothing.
@@ -216,6 +217,7 @@ describe('the web game on a phone', () => {
     await page.reload();
     await waitForGame(d);
     await waitForScreen(d, 'room_menu');
+    await waitFrames(d, 20);
     await tap(d, PLAY);
     await waitForScreen(d, 'room_fact');
     await waitFrames(d, FACT_UNLOCK_FRAMES + 5);
@@ -239,6 +241,49 @@ describe('the web game on a phone', () => {
     await until(d, () => window.tuvis.inspect().message === null, null, {what: 'the box to close'});
     await waitFrames(d, 5);
     assert.ok((await inspect(d)).entities.some((e) => e.kind === 'continue_after_lvl'));
+    await context.close();
+  });
+
+  timedTest('a page hidden mid-level and reloaded continues on the same board', {loads: 2, frames: 200}, async () => {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    const d = driver(page);
+    await page.goto(server.url);
+    await waitForGame(d);
+    await playToLevel1(d);
+    await waitFrames(d, 20);
+    const page1 = (await inspect(d)).entities.find((e) => e.kind === 'tut_next_lvl1');
+    if (page1) {
+      await tap(d, {x: page1.cx, y: page1.cy});
+      await waitFrames(d, 25);
+    }
+    const tiles = async () => (await inspect(d)).entities.filter((e) => /^[A-Q]$/.test(e.kind))
+      .map((e) => `${e.kind}@${e.x},${e.y}`);
+    const start = await tiles();
+    const board = (await inspect(d)).entities.filter((e) => /^[A-Q]$/.test(e.kind));
+    const pair = board.find((e) => board.some((o) => o !== e && o.kind === e.kind && Math.abs(o.x - e.x) + Math.abs(o.y - e.y) === 60));
+    await tap(d, {x: pair.cx, y: pair.cy});
+    await waitFrames(d, 40);
+    const before = await tiles();
+    assert.ok(before.length > 0 && before.length < start.length, 'one group taken, tiles left');
+
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await flushed(d);
+    assert.match(await readSave(d, 'keptrun.txt'), /^tuvis-run 1\nlevel 1\n/);
+    await page.reload();
+    await waitForGame(d);
+    await waitForScreen(d, 'room_menu');
+    await waitForKind(d, 'menu_continue');
+    await waitFrames(d, 20);
+    await page.screenshot({path: shots + 'menu-continue.png'});
+    const offer = (await inspect(d)).entities.find((e) => e.kind === 'menu_continue');
+    await tap(d, {x: offer.cx, y: offer.cy});
+    await waitForScreen(d, 'room_game_level_1');
+    await waitFrames(d, 5);
+    assert.deepEqual(await tiles(), before);
     await context.close();
   });
 

@@ -145,6 +145,9 @@ export async function clearBoard(d) {
 // From the menu through the fact screen into level 1.
 export async function playToLevel1(d) {
   await waitForScreen(d, 'room_menu');
+  // A touch in the page's first few frames sometimes never reaches the
+  // game; past the menu's opening fade it always does.
+  await waitFrames(d, 20);
   await tap(d, PLAY);
   await waitForScreen(d, 'room_fact');
   await waitForKind(d, 'ad_close');

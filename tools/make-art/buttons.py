@@ -124,6 +124,43 @@ def ad_exit(i):
     return doc.text()
 
 
+def resume_button(w, h):
+    """Continue, with a pale chip on its right where the game writes the
+    level and score of the kept run."""
+    doc = Doc(w, h)
+    face = pill(doc, w, h, "pink")
+    x, y, bw, bh = face
+    size = round(bh * 0.5)
+    f = glyphs.font()
+    text = "Continue"
+    chip_w = bw * 0.46
+    chip_x = x + bw - chip_w - bh * 0.14
+    doc.rect(chip_x, y + bh * 0.16 + 1.2, chip_w, bh * 0.68, bh * 0.34, fill=SCHEMES["pink"][3], op=0.3)
+    doc.rect(chip_x, y + bh * 0.16, chip_w, bh * 0.68, bh * 0.34, fill="#FFF4FA",
+             stroke=SCHEMES["pink"][2], sw=1.2)
+    isz = bh * 0.56
+    gap = bh * 0.16
+    left_w = chip_x - x
+    total = isz + gap + f.width(text, size)
+    ix = x + left_w / 2 - total / 2 + isz / 2
+    draw_icon(doc, "play", ix, y + bh / 2, isz, "pink")
+    put_label(doc, text, size, ix + isz / 2 + gap + f.width(text, size) / 2, face, "pink")
+    return doc.text()
+
+
+def gear(doc, cx, cy, r, outline):
+    import math
+    teeth, ro, ri = 8, r * 0.62, r * 0.46
+    pts = []
+    for k in range(teeth * 4):
+        a = math.tau * k / (teeth * 4)
+        rr = ro if k % 4 in (1, 2) else ri
+        pts.append((cx + rr * math.cos(a), cy + rr * math.sin(a)))
+    doc.path(poly([(px, py + 1.6) for px, py in pts]), fill=outline, op=0.4)
+    doc.path(poly(pts), fill="#FFFFFF", stroke=outline, sw=1.6, extra=' stroke-linejoin="round"')
+    doc.circle(cx, cy, r * 0.2, fill=SCHEMES["lilac"][1], stroke=outline, sw=1.4)
+
+
 def round_button(w, h, scheme, draw_mark):
     doc = Doc(w, h)
     top, bot, edge, outline = SCHEMES[scheme]
@@ -193,5 +230,9 @@ MAKERS = {
     "spr_btn_lvlplay": lambda i, n, w, h: text_button(w, h, "Play", "pink", icon="play"),
     "spr_btn_help": lambda i, n, w, h: blank_button(w, h, "deep"),
     "spr_btn_panel": lambda i, n, w, h: blank_button(w, h, "deep"),
+    "spr_btn_resume": lambda i, n, w, h: resume_button(w, h),
+    "spr_btn_step": lambda i, n, w, h: round_button(w, h, "pink", plus_minus(i == 1)),
+    "spr_btn_toggle": lambda i, n, w, h: text_button(w, h, "On" if i else "Off", "pink" if i else "grey", size=24),
+    "spr_btn_settings": lambda i, n, w, h: round_button(w, h, "lilac", gear),
     "spr_btn_sound": lambda i, n, w, h: round_button(w, h, "lilac" if i == 0 else "grey", speaker(i == 1)),
 }

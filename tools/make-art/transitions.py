@@ -171,7 +171,21 @@ def stripes_start(i):
     return stripes(i / 27.0, False)
 
 
+def plain(op):
+    """The plain fade of less motion: the whole screen at one opacity."""
+    if op >= 1:
+        return full()
+    if op <= 0:
+        return empty()
+    doc = Doc(W, H)
+    doc.rect(0, 0, W, H, fill=DEEP, op=op)
+    return doc.text()
+
+
 MAKERS = {
+    # Whole by frame 26 and clear by frame 14, as the checker pair is.
+    "spr_plain_out": lambda i, n, w, h: plain(i / 26),
+    "spr_plain_in": lambda i, n, w, h: plain(1 - i / 14),
     "spr_fadeout": lambda i, n, w, h: fadeout(i),
     "spr_fadein": lambda i, n, w, h: fadein(i),
     "spr_t_flood_end": lambda i, n, w, h: flood_end(i),

@@ -244,6 +244,20 @@ bool FileStorage::put(std::string_view name, std::string_view bytes, std::string
   return replace_file(p, bytes, &why);
 }
 
+bool FileStorage::unlink(std::string_view name) {
+  const std::string p = path(name);
+  if (p.empty()) return false;
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) != 0) return errno == ENOENT;
+  if (S_ISDIR(st.st_mode) || ::unlink(p.c_str()) != 0) return false;
+  const int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
 SaveFolder::SaveFolder(std::string directory, std::span<const std::string_view> save_names) {
   while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
   const std::string lock = directory + "/" + std::string(kLockName);

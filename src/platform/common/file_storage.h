@@ -43,6 +43,9 @@ class FileStorage : public engine::Storage {
  protected:
   Look look(std::string_view name, std::size_t max_bytes, bool want_bytes) override;
   bool put(std::string_view name, std::string_view bytes, std::string& why) override;
+  // Unlinks the file (a regular file or a link, never a folder) and flushes
+  // the folder, so that a removed file stays removed after a crash.
+  bool unlink(std::string_view name) override;
 
  private:
   std::string path(std::string_view name) const;

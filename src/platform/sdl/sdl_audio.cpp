@@ -159,6 +159,11 @@ void SdlAudio::play(std::string_view name, bool loop, int /*priority*/) {
   mixer_.play(it->second);
 }
 
+void SdlAudio::set_volumes(double music, double effects) {
+  std::lock_guard mix(mix_m_);
+  mixer_.set_volumes(music, effects);
+}
+
 void SdlAudio::set_muted(bool muted) {
   {
     std::lock_guard lk(m_);

@@ -35,6 +35,7 @@ class SdlAudio : public engine::Audio {
   void play(std::string_view name, bool loop, int priority) override;
   void set_muted(bool muted) override;
   bool muted() const override { return muted_; }
+  void set_volumes(double music, double effects) override;
   // Whether the audio device (and SDL's thread that feeds it) is open now;
   // it follows start(), set_muted() and set_away() a moment later.
   bool device_open();

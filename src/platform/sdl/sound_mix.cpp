@@ -184,6 +184,14 @@ std::size_t add(const Pcm& pcm, std::size_t at, std::int32_t* acc, std::size_t f
 
 }  // namespace
 
+void Mixer::set_volumes(double music, double effects) {
+  const auto out_of_256 = [](double v, int full) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * full));
+  };
+  music_volume_ = out_of_256(music, kMusicVolume);
+  sound_volume_ = out_of_256(effects, kSoundVolume);
+}
+
 void Mixer::render(std::int16_t* out, std::size_t frames) {
   if (voices_.empty() && music_ && music_->channels == 2) {
     // The music alone, as it plays most of the time: scaled straight into
@@ -193,14 +201,14 @@ void Mixer::render(std::int16_t* out, std::size_t frames) {
     const std::int16_t* s = music_->samples.data();
     for (std::size_t i = 0; i < frames; ++i, ++music_at_) {
       if (music_at_ >= total) music_at_ = 0;
-      out[2 * i] = static_cast<std::int16_t>(s[2 * music_at_] * kMusicVolume / 256);
-      out[2 * i + 1] = static_cast<std::int16_t>(s[2 * music_at_ + 1] * kMusicVolume / 256);
+      out[2 * i] = static_cast<std::int16_t>(s[2 * music_at_] * music_volume_ / 256);
+      out[2 * i + 1] = static_cast<std::int16_t>(s[2 * music_at_ + 1] * music_volume_ / 256);
     }
     return;
   }
   acc_.assign(frames * 2, 0);
-  if (music_) music_at_ = add(*music_, music_at_, acc_.data(), frames, kMusicVolume, true);
-  for (Voice& v : voices_) v.at = add(*v.pcm, v.at, acc_.data(), frames, kSoundVolume, false);
+  if (music_) music_at_ = add(*music_, music_at_, acc_.data(), frames, music_volume_, true);
+  for (Voice& v : voices_) v.at = add(*v.pcm, v.at, acc_.data(), frames, sound_volume_, false);
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                [](const Voice& v) { return v.at >= v.pcm->frames(); }),
                 voices_.end());

@@ -62,6 +62,8 @@ class Mixer {
   void play(std::shared_ptr<const Pcm> sound);
   bool playing(const Pcm* sound) const;
   void stop_sounds() { voices_.clear(); }
+  // The player's loudness of each, 0 to 1, scaling the full volumes above.
+  void set_volumes(double music, double effects);
   // Fills `frames` stereo frames at kMixRate.
   void render(std::int16_t* out, std::size_t frames);
 
@@ -74,6 +76,8 @@ class Mixer {
   std::size_t music_at_ = 0;
   std::vector<Voice> voices_;
   std::vector<std::int32_t> acc_;
+  int music_volume_ = kMusicVolume;
+  int sound_volume_ = kSoundVolume;
 };
 
 }  // namespace platform

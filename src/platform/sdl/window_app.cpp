@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <time.h>
 #ifdef __GLIBC__
@@ -31,7 +32,6 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/common/paths.h"
 #include "platform/sdl/ttf_metrics.h"
-#include "records/save_files.h"
 #include "shared/screens.h"
 
 namespace platform {
@@ -298,7 +298,7 @@ struct Saves {
                    why.c_str());
       warning = "Your progress cannot be kept: " + why + ". You can still play.";
     }
-    if (!save_dir.empty()) folder.emplace(save_dir, records::kSaveFiles);
+    if (!save_dir.empty()) folder.emplace(save_dir, game::kSaveFiles);
   }
   FileStorage storage;
   std::optional<SaveFolder> folder;
@@ -598,7 +598,14 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
     box.show(saves.warning);
   }
   game.launch();
+  // SDL turns SIGTERM into a quit; a hang-up (the desktop session ending)
+  // goes the same way, so that every ending passes through the keep below.
+  struct sigaction hangup {};
+  hangup.sa_handler = [](int) { ::raise(SIGTERM); };
+  ::sigaction(SIGHUP, &hangup, nullptr);
   Session(window, game, focus, preview, keys, audio).run();
+  // The window closed: the run is kept as it stands, if it can go on from here.
+  game.keep_run();
   window.focus = nullptr;
   window.painter.reset();
   return 0;

@@ -19,4 +19,8 @@ void PageAudio::set_muted(bool muted) {
   EM_ASM({ Module.tuvisSoundMute(!!$0); }, muted ? 1 : 0);
 }
 
+void PageAudio::set_volumes(double music, double effects) {
+  EM_ASM({ Module.tuvisSoundVolumes($0, $1); }, music, effects);
+}
+
 }  // namespace platform

@@ -16,6 +16,7 @@ class PageAudio : public engine::Audio {
   void play(std::string_view name, bool loop, int priority) override;
   void set_muted(bool muted) override;
   bool muted() const override { return muted_; }
+  void set_volumes(double music, double effects) override;
 
  private:
   bool muted_ = false;

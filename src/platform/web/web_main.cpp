@@ -339,6 +339,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_resume() {
   the_app->still_frames = 0;
 }
 
+// The page is hidden, frozen or about to go: the run is kept as it stands,
+// if it can go on from there (a discarded tab comes back to it).
+extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_keep_run() {
+  if (the_app && the_app->game && !the_app->ended) the_app->game->keep_run();
+}
+
 // Called before SDL hears of the same touchcancel, so the press is spoilt
 // before its finger is lifted.
 extern "C" EMSCRIPTEN_KEEPALIVE void tuvis_touch_cancelled() {
@@ -452,6 +458,10 @@ int main() {
     app->preview->draw(list);
     app->focus->draw(list);
   };
+  // Less motion as the browser asks, until the player sets it.
+  app->game->set_system_reduced_motion(EM_ASM_INT({
+    return window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+  }) != 0);
   app->game->launch();
   EM_ASM({ Module.tuvisMark('launched'); });
   app->next = emscripten_get_now();

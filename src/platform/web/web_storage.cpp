@@ -12,5 +12,11 @@ bool WebStorage::put(std::string_view name, std::string_view bytes, std::string&
   return ok;
 }
 
+bool WebStorage::unlink(std::string_view name) {
+  const bool ok = FileStorage::unlink(name);
+  if (ok) EM_ASM({ Module.tuvisFlushSaves(); });
+  return ok;
+}
+
 }  // namespace platform
 #endif

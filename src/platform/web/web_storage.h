@@ -12,6 +12,7 @@ class WebStorage : public FileStorage {
 
  protected:
   bool put(std::string_view name, std::string_view bytes, std::string& why) override;
+  bool unlink(std::string_view name) override;
 };
 
 }  // namespace platform

@@ -56,6 +56,8 @@ for (const gzip of [true, false]) {
   console.log(`       FCP ${ms('first-contentful-paint')}, LCP ${ms('largest-contentful-paint')}, TBT ${ms('total-blocking-time')}, ` +
     `SI ${ms('speed-index')}, CLS ${ms('cumulative-layout-shift')}; LCP element: ` +
     `${lhr.audits['largest-contentful-paint-element']?.details?.items?.[0]?.items?.[0]?.node?.snippet ?? '?'}`);
+  const frame = lhr.audits['user-timings']?.details?.items?.find((i) => i.name === 'tuvis-first-frame');
+  if (frame) console.log(`       the game's first frame (mark tuvis-first-frame) at ${Math.round(frame.startTime)} ms`);
   for (const c of categories.slice(1)) {
     const failed = lhr.categories[c].auditRefs.filter((ref) => ref.weight > 0 && lhr.audits[ref.id].score !== null && lhr.audits[ref.id].score < 1);
     if (failed.length) console.log(`       ${c} short of 100 on: ${failed.map((ref) => ref.id).join(', ')}`);
