@@ -85,11 +85,11 @@ class Tile : public MarkedTile {
 
   // A tile tapped alone shakes its head: a few pixels either way, dying
   // out over a third of a second. Only the picture moves; the tile stays
-  // in its cell.
+  // in its cell. With less motion it stays still.
   void on_draw(World& w, engine::DrawList& out) override {
     constexpr double kFrames = 10, kAmplitude = 5;
     const double t = static_cast<double>(w.frames_run() - shaken_at_);
-    if (shaken_at_ == kNever || t >= kFrames) {
+    if (shaken_at_ == kNever || t >= kFrames || w.reduced_motion) {
       w.draw_self(*this, out);
       draw_mark(w, out, x());
       return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,12 +30,19 @@ class SpriteBook {
   std::size_t size() const { return sprites_.size(); }
   // Draws the sprite from another folder under the sprites folder.
   void set_folder(int id, std::string folder) {
-    sprites_[static_cast<std::size_t>(id)].folder = std::move(folder);
+    std::string& now = sprites_[static_cast<std::size_t>(id)].folder;
+    if (now == folder) return;
+    now = std::move(folder);
+    ++revision_;
   }
+  // Counts the changes of folder, so that a painter knows its pictures
+  // are stale (the player chose another language).
+  std::uint64_t revision() const { return revision_; }
 
  private:
   std::vector<Sprite> sprites_;
   std::unordered_map<std::string, int> by_name_;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace engine

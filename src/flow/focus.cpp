@@ -36,7 +36,7 @@ constexpr ButtonKind kButtons[] = {
     {"settings_music_down", Role::dialog},   {"settings_music_up", Role::dialog},
     {"settings_effects_down", Role::dialog}, {"settings_effects_up", Role::dialog},
     {"settings_motion", Role::dialog},       {"settings_focus", Role::dialog},
-    {"settings_done", Role::dialog},
+    {"settings_language", Role::dialog}, {"settings_done", Role::dialog},
 };
 
 // A dialog opens with the focus on the answer that costs nothing, and

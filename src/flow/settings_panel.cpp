@@ -1,6 +1,7 @@
 #include "flow/settings_panel.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,53 @@ using engine::World;
 // Under the transitions, over every screen's own things.
 constexpr int kPanelLayer = kTransitionLayer - 20;
 
-// Rows of the panel, by the y of their buttons; one row is left for the
-// language.
+// Rows of the panel, by the y of their buttons. The languages stand at the
+// right of their row, the last against the panel's right column.
 constexpr double kMusicY = 200, kEffectsY = 275, kMotionY = 345, kFocusY = 430;
-constexpr double kDoneY = 590;  // the language row stands above, at 480
+constexpr double kLanguageY = 480, kChoiceRight = 395, kChoiceStep = 115, kChoiceWidth = 110;
+constexpr double kDoneY = 590;
 
 constexpr const char* kPanelKinds[] = {
     "settings_panel",    "settings_music_down",   "settings_music_up", "settings_effects_down",
-    "settings_effects_up", "settings_motion", "settings_focus",  "settings_done"};
+    "settings_effects_up", "settings_motion", "settings_focus",  "settings_done", "settings_language"};
+
+// One language to choose, by its own name; the one shown is lit.
+class LanguageButton : public Entity {
+ public:
+  explicit LanguageButton(const LanguageRow& row) : row_(row) {}
+  std::size_t choice = 0;
+
+  void on_created(World&) override { speed = 0; }
+  void on_update(World&) override { frame = lit() ? 1 : 0; }
+  void on_tap(World& w) override {
+    if (choice >= row_.shipped.size()) return;
+    state::of(w).settings.language = row_.shipped[choice].code;
+    if (row_.follow) row_.follow();
+    frame = lit() ? 1 : 0;
+  }
+  void on_draw(World& w, engine::DrawList& out) override {
+    frame = lit() ? 1 : 0;
+    Entity::on_draw(w, out);
+    if (choice >= row_.shipped.size()) return;
+    // Each name in its own language: no catalogue's word for it.
+    engine::DrawCmd name;
+    name.type = engine::DrawCmd::Type::text;
+    name.text = row_.shipped[choice].name;
+    name.x = x();
+    name.y = y() - 11;
+    name.font = shared::font_x_size14;
+    name.colour = engine::Colour::rgb(lit() ? 0xFFFFFF : 0x5A1040);
+    name.align = engine::Align::center;
+    out.cmds.push_back(std::move(name));
+  }
+
+ private:
+  bool lit() const {
+    return choice < row_.shipped.size() && row_.shown && row_.shipped[choice].code == row_.shown();
+  }
+  const LanguageRow& row_;
+};
+
 
 state::Settings& settings(World& w) {
   return state::of(w).settings;
@@ -37,6 +77,7 @@ state::Settings& settings(World& w) {
 // tap reaches it) and comes back as it was when the panel closes.
 class SettingsPanel : public Entity {
  public:
+  explicit SettingsPanel(const LanguageRow& row) : row_(row) {}
   void on_created(World& w) override {
     for (Entity* e : w.all()) {
       if (e == this || !e->visible) continue;
@@ -53,6 +94,12 @@ class SettingsPanel : public Entity {
     w.create("settings_effects_up", 360, kEffectsY);
     w.create("settings_motion", 330, kMotionY);
     w.create("settings_focus", 330, kFocusY);
+    const std::size_t n = row_.shipped.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const double x = kChoiceRight - kChoiceWidth / 2 - static_cast<double>(n - 1 - i) * kChoiceStep;
+      if (auto* b = static_cast<LanguageButton*>(w.create("settings_language", x, kLanguageY)))
+        b->choice = i;
+    }
     w.create("settings_done", 220, kDoneY);
   }
 
@@ -83,9 +130,11 @@ class SettingsPanel : public Entity {
     w.draw_text(out, percent(s.effects), 300, kEffectsY - 12, shared::font_x_size14, white);
     row(s.reduced_motion ? "Less motion" : "Less motion (system)", kMotionY);
     row("Focus always shown", kFocusY);
+    row("Language", kLanguageY);
   }
 
  private:
+  const LanguageRow& row_;
   std::vector<std::uint64_t> hidden_;
   double gameinplay_ = 0;
 };
@@ -162,14 +211,22 @@ class SettingsDone : public Entity {
 
 }  // namespace
 
-void register_settings_kinds(engine::KindRegistry& kinds) {
+void register_settings_kinds(engine::KindRegistry& kinds, LanguageRow languages) {
   constexpr int kButtons = kPanelLayer + 1;
+  // The row lives as long as the kinds that read it.
+  auto row = std::make_shared<const LanguageRow>(std::move(languages));
   kinds.add<SettingsButton>(
       {.name = "settings_button", .sprite = "spr_btn_settings", .layer = 20});
-  kinds.add<SettingsPanel>({.name = "settings_panel",
-                            .sprite = "spr_dialog",
-                            .area = engine::Rect{},
-                            .layer = kPanelLayer});
+  engine::KindInfo panel_info{.name = "settings_panel",
+                              .sprite = "spr_dialog",
+                              .area = engine::Rect{},
+                              .layer = kPanelLayer};
+  panel_info.make = [row] { return std::make_unique<SettingsPanel>(*row); };
+  kinds.add(std::move(panel_info));
+  engine::KindInfo language_info{
+      .name = "settings_language", .sprite = "spr_btn_choice", .layer = kButtons};
+  language_info.make = [row] { return std::make_unique<LanguageButton>(*row); };
+  kinds.add(std::move(language_info));
   kinds.add<Loudness<true, -1>>(
       {.name = "settings_music_down", .sprite = "spr_btn_step", .layer = kButtons});
   kinds.add<Loudness<true, 1>>(

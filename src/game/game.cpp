@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "board/board.h"
 #include "engine/files.h"
@@ -24,6 +25,107 @@ Game::Game(engine::Services services, Options options)
 
 Game::~Game() = default;
 
+namespace {
+
+// The languages the game ships: English, and one for each catalogue, by
+// its own name (the catalogue's word for "this language's own name").
+std::vector<flow::LanguageChoice> shipped_languages(const std::string& assets_dir) {
+  std::vector<flow::LanguageChoice> out{{"en", "English"}};
+  std::vector<std::string> codes;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(assets_dir + "/locale", ec))
+    if (e.path().extension() == ".po") codes.push_back(e.path().stem().string());
+  std::sort(codes.begin(), codes.end());
+  for (const std::string& code : codes) {
+    if (code == "en") continue;
+    const std::string po = assets_dir + "/locale/" + code + ".po";
+    engine::Catalogue c;
+    const auto text = engine::read_text_file(po);
+    if (!text || c.parse(*text, po)) continue;
+    std::string name = c.translate(flow::kOwnLanguageName);
+    if (name == flow::kOwnLanguageName) name = code;
+    out.push_back({code, std::move(name)});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> Game::load_language(const std::string& wanted) {
+  // Read whole before anything changes: a language that fails to load
+  // leaves the one shown as it was.
+  std::string language = "en";
+  engine::Catalogue catalogue;
+  if (!wanted.empty() && wanted != "en") {
+    const std::string po = options_.assets_dir + "/locale/" + wanted + ".po";
+    if (const auto text = engine::read_text_file(po)) {
+      if (auto err = catalogue.parse(*text, po)) return err;
+      language = wanted;
+    }
+  }
+  if (world_ && language == language_) return std::nullopt;
+
+  // Pictures with words in them, drawn anew in the player's language: the
+  // art tool lists them beside their folders.
+  std::vector<int> own_words;
+  if (language != "en")
+    if (const auto list = engine::read_text_file(options_.assets_dir + "/sprites/" + language +
+                                                 "/sprites.txt")) {
+      std::size_t pos = 0;
+      while (pos < list->size()) {
+        std::size_t end = list->find('\n', pos);
+        if (end == std::string::npos) end = list->size();
+        std::string name = list->substr(pos, end - pos);
+        pos = end + 1;
+        if (!name.empty() && name.back() == '\r') name.pop_back();
+        if (name.empty() || name[0] == '#') continue;
+        const int id = sprites_.id(name);
+        if (id < 0) return options_.assets_dir + "/sprites/" + language + "/sprites.txt: no sprite " + name;
+        own_words.push_back(id);
+      }
+    }
+
+  // The cache holds the English facts; another language reads its own.
+  LoadCache* cache = options_.cache;
+  const bool cached_facts = cache && language == "en";
+  std::vector<facts::Fact> table;
+  if (cached_facts && cache->facts) {
+    table = *cache->facts;
+  } else {
+    facts::LineWidth width;
+    if (engine::TextMetrics* metrics = options_.metrics) {
+      const engine::FontSpec font = fonts_[shared::font_x_size18];
+      width = [metrics, font](std::string_view line) { return metrics->text_width(font, line); };
+    }
+    auto loaded = facts::load_facts(options_.assets_dir, width, language);
+    if (auto* err = std::get_if<std::string>(&loaded)) return *err;
+    table = std::move(std::get<std::vector<facts::Fact>>(loaded));
+    if (cached_facts) cache->facts = table;
+  }
+  // The fact screen holds a fact by its number: a language switched in
+  // play must have the same facts.
+  if (world_ && table.size() != facts_.size())
+    return options_.assets_dir + "/facts: the " + language + " facts are not as many as the " +
+           language_ + " ones";
+
+  language_ = std::move(language);
+  catalogue_ = std::move(catalogue);
+  for (std::size_t id = 0; id < sprites_.size(); ++id) sprites_.set_folder(int(id), {});
+  for (const int id : own_words) sprites_.set_folder(id, language_ + "/" + sprites_.at(id).name);
+  facts_ = std::move(table);  // in place: the fact kinds hold the table
+  help_.reset();
+  return std::nullopt;
+}
+
+void Game::follow_language_setting() {
+  const std::string& chosen = state_.settings.language;
+  const bool shipped = std::any_of(languages_.begin(), languages_.end(),
+                                   [&](const flow::LanguageChoice& l) { return l.code == chosen; });
+  // A shipped language that no longer loads stays unshown: the one on
+  // screen holds, and the panel marks that one.
+  (void)load_language(shipped ? chosen : options_.language);
+}
+
 std::optional<std::string> Game::load() {
   LoadCache* cache = options_.cache;
   if (cache && cache->sprites) {
@@ -38,56 +140,14 @@ std::optional<std::string> Game::load() {
     if (cache) cache->sprites = sprites_;
   }
 
-  // The player's language, where the game ships its catalogue.
-  language_ = "en";
-  catalogue_ = engine::Catalogue{};
-  if (!options_.language.empty() && options_.language != "en") {
-    const std::string po = options_.assets_dir + "/locale/" + options_.language + ".po";
-    if (const auto text = engine::read_text_file(po)) {
-      if (auto err = catalogue_.parse(*text, po)) return err;
-      language_ = options_.language;
-    }
-  }
-
-  // Pictures with words in them, drawn anew in the player's language: the
-  // art tool lists them beside their folders.
-  if (language_ != "en")
-    if (const auto list = engine::read_text_file(options_.assets_dir + "/sprites/" + language_ +
-                                                 "/sprites.txt")) {
-      std::size_t pos = 0;
-      while (pos < list->size()) {
-        std::size_t end = list->find('\n', pos);
-        if (end == std::string::npos) end = list->size();
-        std::string name = list->substr(pos, end - pos);
-        pos = end + 1;
-        if (!name.empty() && name.back() == '\r') name.pop_back();
-        if (name.empty() || name[0] == '#') continue;
-        const int id = sprites_.id(name);
-        if (id < 0) return options_.assets_dir + "/sprites/" + language_ + "/sprites.txt: no sprite " + name;
-        sprites_.set_folder(id, language_ + "/" + name);
-      }
-    }
-
-  // The cache holds the English facts; another language reads its own.
-  const bool cached_facts = cache && language_ == "en";
-  if (cached_facts && cache->facts) {
-    facts_ = *cache->facts;
-  } else {
-    facts::LineWidth width;
-    if (engine::TextMetrics* metrics = options_.metrics) {
-      const engine::FontSpec font = fonts_[shared::font_x_size18];
-      width = [metrics, font](std::string_view line) { return metrics->text_width(font, line); };
-    }
-    auto loaded = facts::load_facts(options_.assets_dir, width, language_);
-    if (auto* err = std::get_if<std::string>(&loaded)) return *err;
-    facts_ = std::move(std::get<std::vector<facts::Fact>>(loaded));
-    if (cached_facts) cache->facts = facts_;
-  }
-  help_.reset();
+  if (auto err = load_language(options_.language)) return err;
+  languages_ = shipped_languages(options_.assets_dir);
 
   flow::register_transition_kinds(kinds_);
   flow::register_menu_kinds(kinds_);
-  flow::register_settings_kinds(kinds_);
+  flow::register_settings_kinds(kinds_, {.shipped = languages_,
+                                         .follow = [this] { follow_language_setting(); },
+                                         .shown = [this] { return language_; }});
   board::register_kinds(kinds_);
   progress::register_kinds(kinds_);
   records::register_kinds(kinds_);
@@ -168,6 +228,7 @@ const std::vector<facts::HelpPage>& Game::help_pages() const {
 
 void Game::launch() {
   records::script_settings_load(*world_);
+  follow_language_setting();
   world_->launch(shared::kMenu);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/text_metrics.h"
 #include "engine/world.h"
 #include "facts/facts.h"
+#include "flow/settings_panel.h"
 #include "progress/kept_run.h"
 #include "records/save_files.h"
 #include "state/game_state.h"
@@ -75,8 +76,16 @@ class Game {
   // The system's (or the browser's) wish for less motion, which holds
   // until the player sets it.
   void set_system_reduced_motion(bool reduce);
+  // The languages the game ships, English first.
+  const std::vector<flow::LanguageChoice>& languages() const { return languages_; }
 
  private:
+  // Shows `wanted` (or English, where it is not shipped): its words, its
+  // pictures with words and its facts. On failure nothing changes.
+  std::optional<std::string> load_language(const std::string& wanted);
+  // The player's chosen language, or until chosen the system's.
+  void follow_language_setting();
+
   Options options_;
   engine::Services services_;
   engine::RandomSource random_;
@@ -88,6 +97,7 @@ class Game {
   mutable std::optional<std::vector<facts::HelpPage>> help_;
   engine::Catalogue catalogue_;
   std::string language_;
+  std::vector<flow::LanguageChoice> languages_;
   progress::RunKeeper keeper_;
   std::unique_ptr<engine::World> world_;
 };

@@ -56,12 +56,14 @@ void draw_stuck_note(World& w, engine::DrawList& out) {
 class RestartLevel : public engine::Entity {
  public:
   // On a stuck board the button glows and pulses, once a second, and the
-  // note over the board says what a restart costs.
+  // note over the board says what a restart costs. With less motion the
+  // glow holds still at its middle.
   void on_draw(World& w, engine::DrawList& out) override {
     const bool dialog_open = w.count(w.kinds().id("restartyesno")) > 0;
     if (visible && !dialog_open && board::stuck_shown(w)) {
       const double phase = static_cast<double>(w.frames_run() % 30) / 30;
-      const double glow = 0.5 - 0.5 * std::cos(phase * 2 * 3.14159265358979);
+      const double glow =
+          w.reduced_motion ? 0.5 : 0.5 - 0.5 * std::cos(phase * 2 * 3.14159265358979);
       const engine::Rect r = w.tap_area(*this);
       const double grow = 3 + 5 * glow;
       engine::soft_box(out, r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow,

@@ -7,7 +7,8 @@
 //   reduced_motion system|on|off less motion: as the system (or browser)
 //                                asks, or as the player set it
 //   focus_always on|off          the keyboard ring stays after a tap
-// (the game's language is chosen at start, not kept here yet)
+//   language system|<code>       the game's language: as the system (or
+//                                browser) asks, or as the player chose
 //
 // A file whose first line is anything else (another version, a damaged
 // file) loads as the defaults. After it, each line of the form above sets
@@ -45,7 +46,7 @@ std::string settings_file(const state::Settings& s) {
   out += !s.reduced_motion ? "system" : *s.reduced_motion ? "on" : "off";
   out += "\nfocus_always ";
   out += s.focus_always ? "on" : "off";
-  out += '\n';
+  out += "\nlanguage " + (s.language.empty() ? std::string("system") : s.language) + "\n";
   return out;
 }
 
@@ -78,6 +79,13 @@ state::Settings read_settings_file(std::string_view bytes) {
       if (value == "off") s.reduced_motion = false;
     } else if (key == "focus_always") {
       if (value == "on" || value == "off") s.focus_always = value == "on";
+    } else if (key == "language") {
+      // A code of a language the game may not ship (any longer) is kept:
+      // the game shows the system's language for it.
+      const bool code = value.size() >= 2 && value.size() <= 3 &&
+                        value.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string_view::npos;
+      if (value == "system") s.language.clear();
+      if (code) s.language = std::string(value);
     }
   }
   return s;

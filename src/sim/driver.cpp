@@ -372,7 +372,7 @@ struct Driver::Commands {
         .key("effects").value(s.effects)
         .key("reduced_motion").value(s.motion_reduced())
         .key("focus_always").value(s.focus_always)
-        .key("language").value(c.d.game_->language())
+        .key("language").value(c.d.game_->language())  // the one shown
         .end_object();
     return c.answer("settings", j);
   }

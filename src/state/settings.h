@@ -13,6 +13,9 @@ struct Settings {
   std::optional<bool> reduced_motion;
   bool system_reduced_motion = false;  // told by the platform, never kept
   bool focus_always = false;           // the keyboard ring shown even after a tap
+  // The language the player chose ("es"); "" until chosen, and the
+  // system's (or the browser's) holds.
+  std::string language;
 
   bool motion_reduced() const { return reduced_motion.value_or(system_reduced_motion); }
   bool operator==(const Settings&) const = default;

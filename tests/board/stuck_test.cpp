@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "records/settings_file.h"
 #include "solve/model.h"
 #include "solve/script.h"
 #include "solve/search.h"
@@ -185,6 +186,46 @@ TEST(StuckBoard, LoneTileShakesInPlaceAndTheDialogCoversTheNote) {
   EXPECT_FALSE(note_shown(s));
   s.run("tapon restartno\nframes 25");
   EXPECT_TRUE(note_shown(s));
+}
+
+// With less motion a lone tile stays in its cell and the stuck board's
+// glow on the restart button holds still; the pulse runs otherwise.
+TEST(StuckBoard, LessMotionKeepsTheTileAndTheRestartButtonStill) {
+  for (const bool less : {false, true}) {
+    SCOPED_TRACE(less ? "less motion" : "full motion");
+    Sim s;
+    s.st().settings.reduced_motion = less;
+    records::apply_settings(s.world());
+    s.run("goto room_game_level_7\n" + lay(testing_support::bottom_rows({"A.B...."})) +
+          "frames 40");
+    ASSERT_TRUE(note_shown(s));
+    const int tile_a = s.world().sprites().id("tile_A");
+    const auto frame_seen = [&] {
+      std::pair<double, std::vector<engine::DrawCmd>> seen{-1, {}};
+      for (const engine::DrawCmd& c : s.world().last_draw().cmds) {
+        if (c.type == engine::DrawCmd::Type::sprite && c.sprite == tile_a) seen.first = c.x;
+        // The glow is the button's pink, seen through.
+        if (c.type == engine::DrawCmd::Type::fill && c.colour.r == 0xFF && c.colour.g == 0x7E &&
+            c.colour.b == 0xC8 && c.colour.a < 255)
+          seen.second.push_back(c);
+      }
+      return seen;
+    };
+    const auto first = frame_seen();
+    ASSERT_FALSE(first.second.empty()) << "no glow on a stuck board";
+    const std::string before = s.run("state");
+    s.run("tap " + Sim::centre(0, 10));
+    bool tile_moved = false, glow_changed = false;
+    for (int f = 0; f < 30; ++f) {
+      s.run("frames 1");
+      const auto now = frame_seen();
+      tile_moved |= now.first != 10;
+      glow_changed |= now.second != first.second;
+    }
+    EXPECT_EQ(tile_moved, !less);
+    EXPECT_EQ(glow_changed, !less);
+    EXPECT_EQ(s.run("state"), before);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,12 @@ namespace {
 using testing_support::Sim;
 using testing_support::TempDir;
 
+std::string focus_kind(Sim& s) {
+  const std::string f = s.run("focus");
+  const std::size_t at = f.find("\"kind\":\"");
+  return at == std::string::npos ? "" : f.substr(at + 8, f.find('"', at + 8) - at - 8);
+}
+
 void write_file(const std::filesystem::path& p, std::string_view bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
 }
@@ -148,6 +154,68 @@ TEST(Settings, LessMotionFollowsTheSystemUntilThePlayerSetsIt) {
   Sim again(1, dir.path().string());
   again.driver().game().set_system_reduced_motion(true);
   EXPECT_FALSE(again.world().reduced_motion);
+}
+
+// Until chosen the system's language holds; once chosen the player's does,
+// over the system's, through a full restart and the next start.
+TEST(Settings, TheChosenLanguageStaysOverTheSystems) {
+  const struct {
+    const char* system;
+    const char* choose;  // the language button tapped, or none
+    const char* shown;
+  } cases[] = {
+      {"", nullptr, "en"},
+      {"es", nullptr, "es"},
+      {"", "es", "es"},
+      {"es", "en", "en"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("system '") + c.system + "', chosen " + (c.choose ? c.choose : "none"));
+    TempDir dir;
+    {
+      Sim s(1, dir.path().string(), c.system);
+      s.run("frames 2\ntapon settings_button\nframes 1");
+      ASSERT_EQ(s.count("settings_language"), 2);
+      if (c.choose) s.run(std::string("tapon settings_language ") + (c.choose == std::string("en") ? "0" : "1"));
+      s.run("tapon settings_done\nframes 1");
+      s.run("spawn restart 220 100\nframes 1\ntapon restart\nframes 1");
+      EXPECT_EQ(s.driver().game().language(), c.shown) << "after a full restart";
+    }
+    Sim again(1, dir.path().string(), c.system);
+    EXPECT_NE(again.run("settings").find(std::string("\"language\":\"") + c.shown + "\""),
+              std::string::npos);
+    again.run("goto room_fact\nframes 2");
+    EXPECT_NE(again.run("texts").find(c.shown == std::string("es") ? "\"DATO:\"" : "\"FACT:\""),
+              std::string::npos);
+  }
+}
+
+// Chosen on a level, the language shows at once, words and pictures, and
+// the level goes on where it stood.
+TEST(Settings, ALanguageChosenInPlayShowsAtOnceAndKeepsTheBoard) {
+  Sim s;
+  s.run("goto room_game_level_24\nframes 30");
+  const std::string board = s.run("entities F");
+  const int tiles = s.count("F");
+  const int play = s.world().sprites().id("spr_btn_restartlevel");
+  s.run("tapon settings_button\nframes 1\ntapon settings_language 1\nframes 1");
+  EXPECT_NE(s.run("texts").find("\"Ajustes\""), std::string::npos);
+  s.run("tapon settings_done\nframes 1");
+  EXPECT_EQ(s.run("entities F"), board);
+  EXPECT_EQ(s.world().sprites().at(play).folder, "es/spr_btn_restartlevel");
+  EXPECT_NE(s.run("texts").find("Nivel 24"), std::string::npos);
+  s.run("tap " + Sim::centre(0, 10) + "\nframes 10");
+  EXPECT_LT(s.count("F"), tiles) << "play goes on";
+}
+
+// The keys reach the languages as they reach every button of the panel.
+TEST(Settings, KeysChooseALanguage) {
+  Sim s;
+  s.run("frames 2\ntapon settings_button\nframes 1");
+  for (int i = 0; i < 12 && focus_kind(s) != "settings_language"; ++i) s.run("key Up");
+  ASSERT_EQ(focus_kind(s), "settings_language");
+  for (int i = 0; i < 3 && s.driver().game().language() == "en"; ++i) s.run("key Return\nkey Right");
+  EXPECT_EQ(s.driver().game().language(), "es");
 }
 
 }  // namespace

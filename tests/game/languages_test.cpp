@@ -12,6 +12,7 @@
 #include "engine/catalogue.h"
 #include "engine/files.h"
 #include "facts/help.h"
+#include "flow/settings_panel.h"
 #include "platform/sdl/ttf_metrics.h"
 #include "shared/screens.h"
 #include "support/sim.h"
@@ -54,6 +55,8 @@ const Step kWalk[] = {
     {"high scores", "set scores[0] 420\nset scores[1] 35\ngoto room_game_highscore\nframes 30"},
     {"achievements", "set level10ach 1\nset restartach25 25\ngoto room_achievements\nframes 20"},
     {"game won", "goto room_gamewon\nframes 30"},
+    {"settings", "goto room_menu\nframes 40\ntapon settings_button\nframes 1"},
+    {"settings closed", "tapon settings_done\nframes 1"},
 };
 
 struct Drawn {
@@ -95,6 +98,8 @@ std::set<std::string> own_texts(Sim& s) {
   }
   for (const facts::HelpPage& p : s.driver().game().help_pages())
     for (const facts::HelpLine& l : p.lines) out.insert(l.text);
+  // Each language is offered by its own name.
+  for (const flow::LanguageChoice& l : s.driver().game().languages()) out.insert(l.name);
   return out;
 }
 

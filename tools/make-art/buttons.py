@@ -1,6 +1,7 @@
 """Buttons: soft pink pills with their labels drawn in as outlines."""
 
 import glyphs
+import i18n
 import symbols
 from svgkit import Doc, darken, lighten, num, poly, round_rect_path, heart_path
 
@@ -132,7 +133,7 @@ def resume_button(w, h):
     x, y, bw, bh = face
     size = round(bh * 0.5)
     f = glyphs.font()
-    text = "Continue"
+    text = i18n.T("Continue")
     chip_w = bw * 0.46
     chip_x = x + bw - chip_w - bh * 0.14
     doc.rect(chip_x, y + bh * 0.16 + 1.2, chip_w, bh * 0.68, bh * 0.34, fill=SCHEMES["pink"][3], op=0.3)
@@ -234,5 +235,7 @@ MAKERS = {
     "spr_btn_step": lambda i, n, w, h: round_button(w, h, "pink", plus_minus(i == 1)),
     "spr_btn_toggle": lambda i, n, w, h: text_button(w, h, "On" if i else "Off", "pink" if i else "grey", size=24),
     "spr_btn_settings": lambda i, n, w, h: round_button(w, h, "lilac", gear),
+    # A language to choose: the game writes its name; the one shown is pink.
+    "spr_btn_choice": lambda i, n, w, h: blank_button(w, h, "pink" if i else "grey"),
     "spr_btn_sound": lambda i, n, w, h: round_button(w, h, "lilac" if i == 0 else "grey", speaker(i == 1)),
 }

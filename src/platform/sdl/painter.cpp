@@ -46,6 +46,13 @@ void Painter::drop_caches() {
   }
 }
 
+bool Painter::follow_book() {
+  if (sprites_.revision() == book_revision_) return false;
+  book_revision_ = sprites_.revision();
+  drop_caches();
+  return true;
+}
+
 void Painter::set_view(double scale, int offset_x, int offset_y) {
   if (std::fabs(scale - scale_) > 1e-9) {
     drop_caches();
@@ -203,6 +210,7 @@ std::string Painter::sprite_dir(const engine::Sprite& s) const {
 }
 
 bool Painter::ready(const engine::DrawList& list) {
+  follow_book();
   bool all = true;
   for (const engine::DrawCmd& c : list.cmds) {
     if (c.type != engine::DrawCmd::Type::sprite || c.sprite < 0) continue;
@@ -382,7 +390,8 @@ engine::Rect Painter::bounds(const engine::DrawCmd& c) {
 }
 
 void Painter::paint_changes(const engine::DrawList& list, const engine::DrawList& before) {
-  if (list.cmds.size() != before.cmds.size()) return paint(list);
+  // The same list may show other pictures now: a whole frame.
+  if (follow_book() || list.cmds.size() != before.cmds.size()) return paint(list);
   bool any = false;
   double x0 = kW, y0 = kH, x1 = 0, y1 = 0;
   const auto grow = [&](const engine::Rect& r) {
@@ -422,6 +431,7 @@ bool Painter::covers_screen(const engine::DrawCmd& c) {
 }
 
 void Painter::paint(const engine::DrawList& list) {
+  follow_book();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0x3A, 0x10, 0x30, 0xFF);  // letterbox
   SDL_RenderClear(renderer_);

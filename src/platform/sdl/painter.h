@@ -66,6 +66,10 @@ class Painter {
   TTF_Font* font(int font);
   SDL_Rect to_screen(double x, double y, double w, double h) const;
   void drop_caches();
+  // Drops the pictures when the book's folders changed since they were
+  // made; true then.
+  bool follow_book();
+  std::uint64_t book_revision_ = 0;
 
   SDL_Renderer* renderer_;
   Rasteriser& rasteriser_;
