@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include "platform/headless/memory_storage.h"
 #include "shared/screens.h"
 #include "support/sim.h"
 
@@ -36,6 +38,28 @@ TEST(Driver, AnswersEachQueryCommand) {
   EXPECT_EQ(s.run("texts").rfind("{\"texts\":[", 0), 0u);
   EXPECT_EQ(s.run("sounds").rfind("{\"sounds\":[", 0), 0u);
   EXPECT_EQ(s.driver().exit_status(), 0);
+}
+
+// A driver given a storage of its own (the fuzzer's, in memory) keeps every
+// save there: the kept run is written and removed in it, nothing on disk.
+TEST(Driver, KeepsItsSavesInTheStorageItIsGiven) {
+  TempDir dir;
+  platform::MemoryStorage saves;
+  sim::Driver driver(sim::Driver::Options{.assets_dir = TUVIS_SOURCE_DIR "/assets",
+                                          .save_dir = dir.path().string(),
+                                          .seed = 1,
+                                          .storage = &saves});
+  ASSERT_FALSE(driver.start());
+  std::ostringstream out;
+  int line = 0;
+  for (const char* cmd : {"tapon menu_gotogame", "frames 200", "tapon ad_close", "frames 120"})
+    driver.run_line(cmd, ++line, out);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_TRUE(saves.files().count("keptrun.txt"));
+  driver.run_line("goto room_gamewon", ++line, out);
+  driver.run_line("frames 5", ++line, out);
+  EXPECT_FALSE(saves.files().count("keptrun.txt"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 TEST(Driver, TaponHitsTheCentreOfTheIthEntity) {

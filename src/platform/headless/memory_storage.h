@@ -26,6 +26,10 @@ class MemoryStorage : public engine::Storage {
     files_[std::string(name)] = std::string(bytes);
     return true;
   }
+  bool unlink(std::string_view name) override {
+    if (const auto it = files_.find(name); it != files_.end()) files_.erase(it);
+    return true;
+  }
 
  private:
   std::map<std::string, std::string, std::less<>> files_;
