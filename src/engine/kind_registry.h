@@ -9,6 +9,7 @@
 
 #include "engine/entity.h"
 #include "engine/geometry.h"
+#include "engine/name_map.h"
 
 namespace engine {
 
@@ -21,6 +22,7 @@ struct KindInfo {
   bool solid = false;        // blocks the free test (board kinds only)
   bool removable = true;     // point removals may take it
   int layer = 0;             // drawing order: lower first
+  int tag = -1;              // the game's own number for the kind (the board: its cell-table row)
 };
 
 class KindRegistry {
@@ -37,7 +39,7 @@ class KindRegistry {
 
  private:
   std::vector<KindInfo> kinds_;
-  std::unordered_map<std::string, KindId> by_name_;
+  NameMap<KindId> by_name_;
 };
 
 }  // namespace engine
