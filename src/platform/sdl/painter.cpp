@@ -165,8 +165,14 @@ SDL_Texture* Painter::texture_of(SDL_Surface* surf, bool opaque) {
 
 bool Painter::smooths() {
   if (smooths_ < 0) {
-    // Whatever SDL's hints say, as the renderer will stretch a picture.
+    // Only SDL's software renderer stretches on the processor, with the
+    // smoothing below; a GPU stretches for nothing, with its own filter.
     smooths_ = 0;
+    SDL_RendererInfo info{};
+    const bool software =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (!software) return false;
+    // Whatever SDL's hints say, as the renderer will stretch a picture.
     if (SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                            SDL_TEXTUREACCESS_STATIC, 1, 1)) {
       SDL_ScaleMode mode = SDL_ScaleModeNearest;

@@ -64,7 +64,7 @@ class Painter {
   // The picture at the size it is drawn at; `surface` is freed when it is
   // replaced.
   SDL_Surface* at_drawn_size(SDL_Surface* surface, int w, int h);
-  bool smooths();  // whether the renderer smooths a stretched picture
+  bool smooths();  // whether the software renderer smooths a stretched picture
   int smooths_ = -1;
   Uint32 texture_format_ = SDL_PIXELFORMAT_UNKNOWN;  // for pictures with alpha
   Uint32 opaque_format_ = SDL_PIXELFORMAT_UNKNOWN;   // the target's own
