@@ -14,6 +14,7 @@
 #include "facts/help.h"
 #include "flow/settings_panel.h"
 #include "progress/kept_run.h"
+#include "platform/sdl/panel.h"
 #include "platform/sdl/ttf_metrics.h"
 #include "shared/screens.h"
 #include "support/screen_walk.h"
@@ -56,6 +57,11 @@ const testing_support::Walk kWalk = testing_support::walk_of({
         {"settings", "goto room_menu\nframes 40\ntapon settings_button\nframes 1"},
         {"settings closed", "tapon settings_done\nframes 1"},
         {"menu, a run kept", kKeptRunMenu},
+        // A clear that earns three achievements at once: their notices.
+        {"achievements earned",
+         "goto room_game_level_5\nframes 30\nset norestart10 10\nset restartach25 25\n"
+         "set matched50000ach 5000\nwipe\nspawn A 10 660\nspawn A 70 660\nframes 1\n"
+         "tap 40 690\nframes 40"},
     },
 });
 
@@ -259,6 +265,28 @@ TEST(Languages, NoLineOfAnyLanguageRunsOffItsScreen) {
     if (made_up) {
       EXPECT_GT(translated, 100u) << "the pseudo-language was not shown";
     }
+    // Every message the walk showed fits the panel's card, OK included
+    // (the plain card's label, when the pictures are missing).
+    const engine::SpriteBook no_pictures;
+    std::size_t messages = 0;
+    for (const std::string& m : s.driver().messages().shown()) {
+      const platform::MessagePanel p =
+          platform::MessagePanel::layout(m, platform::panel_fits(metrics), s.world().tr("OK"));
+      EXPECT_EQ(p.lines.back().find("..."), std::string::npos) << lang << ": " << m << " was cut";
+      for (const engine::DrawCmd& c : p.frame({}, no_pictures).cmds) {
+        if (c.type != engine::DrawCmd::Type::text) continue;
+        const double w = metrics.text_width(fonts[std::size_t(c.font)], c.text);
+        const bool label = c.text == p.ok_label && c.y > p.ok.y;
+        const double left = label ? p.ok.x : platform::kPanelTextLeft;
+        const double right = label ? p.ok.x + p.ok.w : platform::kPanelTextRight;
+        const double bottom = label ? p.ok.y + p.ok.h : platform::kPanelTextBottom;
+        EXPECT_GE(c.x - w / 2, left) << lang << " message: " << c.text << " (" << w << " px)";
+        EXPECT_LE(c.x + w / 2, right) << lang << " message: " << c.text << " (" << w << " px)";
+        EXPECT_LE(c.y + fonts[std::size_t(c.font)].px, bottom) << lang << " message: " << c.text;
+        ++messages;
+      }
+    }
+    EXPECT_GT(messages, 2u) << lang << ": the walk showed no message";
     // Every source of the language's facts fits under them in the fact box.
     for (const facts::Source& src : facts::sources_of(s.driver().game().facts())) {
       const std::string line = facts::source_line(src, s.world());
