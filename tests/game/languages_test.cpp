@@ -3,6 +3,8 @@
 // runs off its screen, and the system's locale picks the language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -346,35 +348,67 @@ TEST(Languages, ALongerLanguageWrapsToFitTheHelpPanel) {
 }
 
 // The Continue button's chip holds the kept run's level over its score in
-// every language, and in the longer made-up one.
+// every language and in the longer made-up one, a six-digit score too:
+// lines too wide for its letters take the smaller ones.
 TEST(Languages, TheContinueChipHoldsTheKeptRunsLines) {
   platform::TtfMetrics metrics(TUVIS_SOURCE_DIR "/assets");
-  const auto& font = shared::fonts()[shared::font_x_size14];
-  for (const char* lang : {"", "es"}) {
-    Sim s(7, {}, lang);
-    s.run(kKeptRunMenu);
+  const auto& fonts = shared::fonts();
+  engine::Catalogue longer;
+  {
+    Sim en(7);
+    longer = pseudo_catalogue(en);
+  }
+  struct Case {
+    const char* lang;
+    const char* score;
+    std::vector<std::string> want;  // empty: the made-up language's
+    int font;
+  };
+  const Case cases[] = {
+      {"", "99999", {"Level 100", "Score: 99999"}, shared::font_x_size14},
+      {"", "999999", {"Level 100", "Score: 999999"}, shared::font_x_size14},
+      {"es", "99999", {"Nivel 100", "Puntos: 99999"}, shared::font_x_size14},
+      {"es", "999999", {"Nivel 100", "Puntos: 999999"}, shared::font_x_size14},
+      {"es", "9999999", {"Nivel 100", "Puntos: 9999999"}, shared::font_x_size11},
+      {"pseudo", "99999", {}, shared::font_x_size11},
+      {"pseudo", "999999", {}, shared::font_x_size11},
+  };
+  for (const Case& c : cases) {
+    const bool made_up = c.lang == std::string("pseudo");
+    Sim s(7, {}, made_up ? "" : c.lang);
+    if (made_up) s.world().set_catalogue(&longer);
+    s.run(std::string("goto room_game_level_100\nframes 40\nset currentscore ") + c.score +
+          "\nframes 2\ngoto room_menu\nframes 40");
     const engine::Entity* offer = s.first("menu_continue");
-    ASSERT_NE(offer, nullptr) << lang;
+    ASSERT_NE(offer, nullptr) << c.lang;
     const double cx = offer->x() + progress::kContinueChipDx;
     const double top = offer->y() + progress::kContinueChipDy - progress::kContinueChipHeight / 2;
     const double bottom = top + progress::kContinueChipHeight;
-    // Within the straight part of the chip: its round ends take a half
-    // height's width.
-    const double room = progress::kContinueChipWidth - progress::kContinueChipHeight / 2;
+    const double r = progress::kContinueChipHeight / 2;
+    const double straight = progress::kContinueChipWidth / 2 - r;  // half the straight part
     std::vector<std::string> lines;
-    for (const engine::DrawCmd& c : s.world().last_draw().cmds) {
-      if (c.type != engine::DrawCmd::Type::text || c.y < top || c.y > bottom) continue;
-      lines.push_back(c.text);
-      EXPECT_EQ(c.align, engine::Align::center) << c.text;
-      EXPECT_NEAR(c.x, cx, 0.5) << c.text;
-      EXPECT_LE(c.y + font.px, bottom) << lang << ": " << c.text;
-      EXPECT_LE(metrics.text_width(font, c.text), room) << lang << ": " << c.text;
-      EXPECT_LE(metrics.text_width(font, longer_language(c.text)), room) << lang << ": " << c.text;
+    for (const engine::DrawCmd& d : s.world().last_draw().cmds) {
+      if (d.type != engine::DrawCmd::Type::text || d.y < top || d.y > bottom) continue;
+      const std::string what = std::string(c.lang) + " " + c.score + ": " + d.text;
+      lines.push_back(d.text);
+      EXPECT_EQ(d.font, c.font) << what;
+      EXPECT_EQ(d.align, engine::Align::center) << what;
+      EXPECT_NEAR(d.x, cx, 0.5) << what;
+      // Every corner of the letters' box lies within the chip's pill.
+      const double px = fonts[std::size_t(d.font)].px;
+      const double half = metrics.text_width(fonts[std::size_t(d.font)], d.text) / 2;
+      const double mid = d.y + px * 12 / 19;  // a text box starts this far above its letters' middle
+      for (const double y : {mid - px / 2, mid + px / 2}) {
+        EXPECT_GE(y, top) << what;
+        EXPECT_LE(y, bottom) << what;
+        const double dy = std::abs(y - (top + r)), reach = std::max(0.0, half - straight);
+        EXPECT_LE(reach * reach + dy * dy, r * r) << what << " (" << 2 * half << " px)";
+      }
     }
-    const std::vector<std::string> want =
-        *lang ? std::vector<std::string>{"Nivel 100", "Puntos: 99999"}
-              : std::vector<std::string>{"Level 100", "Score: 99999"};
-    EXPECT_EQ(lines, want);
+    ASSERT_EQ(lines.size(), 2u) << c.lang;
+    if (!c.want.empty()) {
+      EXPECT_EQ(lines, c.want);
+    }
   }
 }
 
