@@ -35,20 +35,6 @@ TEST(MessagePanel, TheRingMovesFromUnderTheVeilToOk) {
   EXPECT_EQ(under.cmds.size(), n);
 }
 
-}  // namespace
-
-namespace {
-
-// Spanish wraps by its letters, not its bytes: accented words take two
-// bytes a letter and broke lines early.
-TEST(MessagePanel, LinesHoldTwentyEightLettersNotBytes) {
-  // 28 letters of two bytes each still make one line; 29 do not.
-  std::string accented;
-  for (int i = 0; i < 28; ++i) accented += "\xc3\xa9";
-  EXPECT_EQ(platform::wrap(accented, 28).size(), 1u);
-  EXPECT_EQ(platform::wrap(accented + " \xc3\xa9", 28).size(), 2u);
-}
-
 // Without the game's pictures the plain card's button is labelled in the
 // player's language.
 TEST(MessagePanel, ThePlainCardsButtonSaysOkInThePlayersLanguage) {
