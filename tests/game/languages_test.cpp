@@ -67,18 +67,65 @@ const testing_support::Walk kWalk = testing_support::walk_of({
     },
 });
 
+// The cards and buttons texts sit on, each by its picture, with the
+// inside a line must keep to, in the picture's own coordinates: within the
+// card's rim and rounded corners, or a pill's straight part.
+struct Card {
+  const char* sprite;
+  engine::Rect inside;
+};
+const Card kCards[] = {
+    {"bg_fact", {30, 224, 380, 232}},              // the fact box
+    {"spr_helppanel", {42, 44, 356, 694}},          // the sources & help card
+    {"spr_dialog", {50, 114, 340, 542}},            // the restart dialog's card
+    {"spr_settings_card", {50, 114, 340, 542}},     // the settings card
+    {"bg_highscore", {44, 86, 352, 410}},           // the table of scores
+    {"bg_achievements", {56, 104, 366, 620}},       // the rows, right of their stickers
+    {"spr_tut_overlay", {44, 64, 352, 88}},         // the heading's band, clear of its ribbons
+    {"spr_tut_blackbar", {12, 0, 416, 240}},        // the tutorial's words
+    // Pills: what their round ends leave beside a line's letters.
+    {"spr_btn_help", {8, 0, 184, 40}},
+    {"spr_btn_panel", {8, 0, 144, 52}},
+    {"spr_btn_choice", {8, 0, 94, 44}},
+    {"spr_praise", {16, 0, 216, 50}},
+    {"spr_btn_step", {56, 0, 64, 56}},              // a setting's value, between its two steps
+};
+
 struct Drawn {
   std::string step, text;
   engine::DrawCmd cmd;
+  // The inside of the card the text sits on; the screen when there is none.
+  engine::Rect box;
+  std::string card;
 };
 
 std::vector<Drawn> walk(Sim& s) {
   std::vector<Drawn> out;
+  const auto& fonts = shared::fonts();
   for (const WalkStep& step : kWalk) {
     s.run(step.script);
-    for (const engine::DrawCmd& c : s.world().last_draw().cmds)
-      if (c.type == engine::DrawCmd::Type::text && c.text.find_first_not_of(' ') != std::string::npos)
-        out.push_back({step.name, c.text, c});
+    // The cards drawn so far; a text sits on the last one that holds its
+    // start (its middle, for a centred one).
+    std::vector<std::pair<std::string, engine::Rect>> cards;
+    for (const engine::DrawCmd& c : s.world().last_draw().cmds) {
+      if (c.type == engine::DrawCmd::Type::sprite && c.sprite >= 0) {
+        const std::string& name = s.driver().game().sprites().at(c.sprite).name;
+        for (const Card& k : kCards)
+          if (name == k.sprite) cards.emplace_back(name, k.inside.moved(c.x, c.y));
+      }
+      if (c.type != engine::DrawCmd::Type::text || c.text.find_first_not_of(' ') == std::string::npos)
+        continue;
+      Drawn d{step.name, c.text, c, {0, 0, shared::kScreenWidth, shared::kScreenHeight}, "screen"};
+      const double mid = c.y + fonts[std::size_t(c.font)].px * 12 / 19;
+      const double x = c.align == engine::Align::center ? c.x : c.x + 1;
+      for (auto k = cards.rbegin(); k != cards.rend(); ++k)
+        if (k->second.contains(x, mid)) {
+          d.card = k->first;
+          d.box = k->second;
+          break;
+        }
+      out.push_back(std::move(d));
+    }
   }
   return out;
 }
@@ -233,9 +280,9 @@ engine::Catalogue pseudo_catalogue(Sim& en) {
   return c;
 }
 
-// No line of any language runs past the screen's edge (the big headings
-// keep clear of the tutorial card's ribbons too): English, Spanish and
-// the longer pseudo-language, on every screen.
+// No line of any language runs past the card it sits on (or the screen's
+// edge, off any card): English, Spanish and the longer pseudo-language, on
+// every screen.
 TEST(Languages, NoLineOfAnyLanguageRunsOffItsScreen) {
   platform::TtfMetrics metrics(TUVIS_SOURCE_DIR "/assets");
   const auto& fonts = shared::fonts();
@@ -257,11 +304,17 @@ TEST(Languages, NoLineOfAnyLanguageRunsOffItsScreen) {
       const double w = metrics.text_width(fonts[std::size_t(d.cmd.font)], d.text);
       ASSERT_GE(w, 0) << d.text;
       widest = std::max(widest, w);
-      const double margin = d.cmd.font == shared::font_x_size40 ? 44 : 4;
+      // Off a card a line keeps 4 clear of the screen's edges.
+      const double margin = d.card == "screen" ? 4 : 0;
       const double left = d.cmd.align == engine::Align::center ? d.cmd.x - w / 2 : d.cmd.x;
-      EXPECT_GE(left, margin) << lang << " " << d.step << ": " << d.text << " (" << w << " px)";
-      EXPECT_LE(left + w, shared::kScreenWidth - margin)
-          << lang << " " << d.step << ": " << d.text << " (" << w << " px)";
+      const double px = fonts[std::size_t(d.cmd.font)].px;
+      const double mid = d.cmd.y + px * 12 / 19;
+      const std::string what = std::string(lang) + " " + d.step + ": " + d.text + " (" +
+                               std::to_string(int(w)) + " px, on " + d.card + ")";
+      EXPECT_GE(left, d.box.x + margin) << what;
+      EXPECT_LE(left + w, d.box.x + d.box.w - margin) << what;
+      EXPECT_GE(mid - px / 2, d.box.y) << what;
+      EXPECT_LE(mid + px / 2, d.box.y + d.box.h) << what;
     }
     EXPECT_GT(widest, 300) << "the font was not measured";
     if (made_up) {
