@@ -6,6 +6,7 @@
 
 #include "engine/draw.h"
 #include "engine/geometry.h"
+#include "engine/kind_registry.h"
 
 namespace engine {
 class World;
@@ -26,8 +27,8 @@ std::optional<Key> pad_button_named(std::string_view name);
 
 // Where the keyboard focus stands.
 struct FocusView {
-  double x = 0, y = 0;          // the point a press taps
-  engine::Rect ring;            // what the ring goes round
+  double x = 0, y = 0;                      // the point a press taps
+  engine::Rect ring;                        // what the ring goes round
   const engine::Entity* reached = nullptr;  // what a tap there reaches first
   bool visible = false;
 };
@@ -77,9 +78,9 @@ class Focus {
   };
 
   Layout layout() const;
-  // The role of a kind's buttons, by kind id; below 0 for a kind the focus
-  // does not visit. Names are compared once a kind, not every frame.
-  int role_of(int kind) const;
+  // How the keys reach an entity, as its kind was registered.
+  engine::Keys keys_of(const engine::Entity& e) const;
+  static bool in_dialog(engine::Keys k);
   // Brings the target up to date with the screen; the stop it stands on.
   Stop resolve();
   std::optional<Target> default_target(const Layout& l) const;
@@ -109,7 +110,6 @@ class Focus {
   std::optional<Step> last_step_;
   std::vector<engine::DrawCmd> drawn_;  // the ring as last drawn
   std::uint64_t presses_ = 0;
-  mutable std::vector<signed char> roles_;  // by kind id; 127: not looked up yet
 };
 
 // Inserts a platform's overlay into a frame, above everything but a

@@ -216,7 +216,7 @@ TEST(Keys, BoardEdgesLeadToTheLevelsButtons) {
 // An arrow and then its opposite come back to where they started, from
 // every stop of every screen the keys can reach.
 TEST(Keys, EveryArrowIsUndoneByItsOpposite) {
-  const char* kScreens[] = {"room_menu", "room_levelselect", "room_game_level_5",
+  const char* kScreens[] = {"room_menu", "room_levelselect",    "room_game_level_5",
                             "room_fact", "room_game_highscore", "room_achievements"};
   const struct {
     const char *key, *back;
@@ -246,8 +246,8 @@ TEST(Keys, EveryArrowIsUndoneByItsOpposite) {
         const Where back = focus(s);
         EXPECT_TRUE(back.x == from.x && back.y == from.y)
             << screen << ": " << arrow.key << " from " << from.kind << " (" << from.x << ","
-            << from.y << ") to " << to.kind << ", then " << arrow.back << " lands on "
-            << back.kind << " (" << back.x << "," << back.y << ")";
+            << from.y << ") to " << to.kind << ", then " << arrow.back << " lands on " << back.kind
+            << " (" << back.x << "," << back.y << ")";
       }
     }
   }
