@@ -27,8 +27,8 @@ std::optional<Key> pad_button_named(std::string_view name);
 
 // Where the keyboard focus stands.
 struct FocusView {
-  double x = 0, y = 0;                      // the point a press taps
-  engine::Rect ring;                        // what the ring goes round
+  double x = 0, y = 0;          // the point a press taps
+  engine::Rect ring;            // what the ring goes round
   const engine::Entity* reached = nullptr;  // what a tap there reaches first
   bool visible = false;
 };
@@ -65,6 +65,7 @@ class Focus {
     bool cell = false;
     int c = 0, r = 0;
     std::uint64_t serial = 0;  // the button's entity
+    engine::Keys keys = engine::Keys::none;  // how the keys reach the button
   };
   struct Target {
     bool cell = true;
@@ -77,7 +78,9 @@ class Focus {
     bool cells = false;         // the board's cells take the focus too
   };
 
-  Layout layout() const;
+  // The stops as the screen stands; laid out anew each call, in room kept
+  // from the last (the ring is looked for every frame).
+  const Layout& layout() const;
   // How the keys reach an entity, as its kind was registered.
   engine::Keys keys_of(const engine::Entity& e) const;
   static bool in_dialog(engine::Keys k);
@@ -109,6 +112,8 @@ class Focus {
   };
   std::optional<Step> last_step_;
   std::vector<engine::DrawCmd> drawn_;  // the ring as last drawn
+  engine::Rect drawn_round_;            // what it goes round
+  mutable Layout layout_;
   std::uint64_t presses_ = 0;
 };
 
