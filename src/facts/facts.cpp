@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/files.h"
 #include "engine/services.h"
 #include "engine/world.h"
+#include "engine/files.h"
 #include "facts/help.h"
 #include "shared/screens.h"
 #include "state/game_state.h"
@@ -27,11 +27,8 @@ long printable_letters(std::string_view s) {
   long n = 0;
   for (std::size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
-    const std::size_t more = c < 0x80             ? 0
-                             : (c & 0xE0) == 0xC0 ? 1
-                             : (c & 0xF0) == 0xE0 ? 2
-                             : (c & 0xF8) == 0xF0 ? 3
-                                                  : 4;
+    const std::size_t more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2
+                             : (c & 0xF8) == 0xF0 ? 3 : 4;
     if (more == 4 || (more > 0 && i + more >= s.size())) return -1;
     if (c < 0x20 || c == 0x7F) return -1;
     for (std::size_t k = 1; k <= more; ++k)
@@ -315,8 +312,7 @@ class AdDrawTextfact : public engine::Entity {
           w.draw_text(out, line, c.x, y, shared::font_x_size18, colour);
       }
     // Where the fact on show was checked; fact 0 also stands for a draw of 51.
-    const int shown =
-        st.g >= 0 && st.g < static_cast<double>(table_.size()) ? static_cast<int>(st.g) : 0;
+    const int shown = st.g >= 0 && st.g < static_cast<double>(table_.size()) ? static_cast<int>(st.g) : 0;
     if (!table_.empty())
       w.draw_text(out, source_line(table_[static_cast<std::size_t>(shown)].source, w), kSourceLineX,
                   kSourceLineY, shared::font_x_size14, engine::Colour::rgb(kSourceColour));
@@ -366,7 +362,9 @@ class AdClose : public engine::Entity {
   }
 
   // The banner belongs to this screen alone.
-  void on_screen_end(World& w) override { w.services().banner().hide(0); }
+  void on_screen_end(World& w) override {
+    w.services().banner().hide(0);
+  }
 };
 
 // Centres the banner across the bottom of the interface area and shows it.
@@ -397,9 +395,7 @@ class FactHelp : public engine::Entity {
     if (help_open(w)) return;
     w.create("helppanel", 0, 0);
   }
-  void on_draw(World& w, engine::DrawList& out) override {
-    draw_label(w, out, *this, kHelpButtonLabel);
-  }
+  void on_draw(World& w, engine::DrawList& out) override { draw_label(w, out, *this, kHelpButtonLabel); }
 };
 
 class HelpPanel;
@@ -419,9 +415,7 @@ class HelpClose : public engine::Entity {
     for (const char* kind : {"helplink", "helppage", "helpclose", "helppanel"})
       w.remove_all(w.kinds().id(kind));
   }
-  void on_draw(World& w, engine::DrawList& out) override {
-    draw_label(w, out, *this, kHelpCloseLabel);
-  }
+  void on_draw(World& w, engine::DrawList& out) override { draw_label(w, out, *this, kHelpCloseLabel); }
 };
 
 // A source's entry: a tap opens its page outside the game.
@@ -449,8 +443,7 @@ class HelpPanel : public engine::Entity {
     w.draw_self(*this, out);
     if (pages_.empty()) return;
     for (const HelpLine& l : pages_[page_].lines)
-      w.draw_text(out, l.text, (kHelpLeft + kHelpRight) / 2, l.y, l.font,
-                  engine::Colour::rgb(l.colour));
+      w.draw_text(out, l.text, (kHelpLeft + kHelpRight) / 2, l.y, l.font, engine::Colour::rgb(l.colour));
   }
   void turn(World& w) { show(w, pages_.empty() ? 0 : (page_ + 1) % pages_.size()); }
   std::string_view turn_label() const {
@@ -494,15 +487,10 @@ void register_kinds(engine::KindRegistry& kinds, const std::vector<Fact>& table,
              .make = [&table] { return std::make_unique<AdDrawTextfact>(table); },
              .area = engine::Rect{},
              .layer = 10});
-  kinds.add<NextFact>({.name = "nextfact",
-                       .keys = engine::Keys::button,
-                       .sprite = "spr_btn_nextfact",
-                       .layer = 20});
-  kinds.add<AdClose>(
-      {.name = "ad_close", .keys = engine::Keys::button, .sprite = "spr_ad_exit", .layer = 20});
+  kinds.add<NextFact>({.name = "nextfact", .keys = engine::Keys::button, .sprite = "spr_btn_nextfact", .layer = 20});
+  kinds.add<AdClose>({.name = "ad_close", .keys = engine::Keys::button, .sprite = "spr_ad_exit", .layer = 20});
   kinds.add<AdComputer>({.name = "adcomputer", .area = engine::Rect{}});
-  kinds.add<FactHelp>(
-      {.name = "facthelp", .keys = engine::Keys::aside, .sprite = "spr_btn_help", .layer = 20});
+  kinds.add<FactHelp>({.name = "facthelp", .keys = engine::Keys::aside, .sprite = "spr_btn_help", .layer = 20});
   // Above the banner's row of buttons and the fact, below the transitions.
   constexpr int kPanelLayer = 40;
   kinds.add({.name = "helppanel",
@@ -510,19 +498,12 @@ void register_kinds(engine::KindRegistry& kinds, const std::vector<Fact>& table,
              .sprite = "spr_helppanel",
              .area = engine::Rect{},
              .layer = kPanelLayer});
-  kinds.add<HelpPageButton>({.name = "helppage",
-                             .keys = engine::Keys::dialog,
-                             .sprite = "spr_btn_panel",
+  kinds.add<HelpPageButton>({.name = "helppage", .keys = engine::Keys::dialog, .sprite = "spr_btn_panel", .layer = kPanelLayer + 1});
+  kinds.add<HelpClose>({.name = "helpclose", .keys = engine::Keys::dialog_start, .sprite = "spr_btn_panel", .layer = kPanelLayer + 1});
+  kinds.add<HelpLinkEntity>({.name = "helplink", .keys = engine::Keys::dialog,
+                             .area = engine::Rect{-(kHelpRight - kHelpLeft) / 2, 0,
+                                                  kHelpRight - kHelpLeft, kLinkHeight},
                              .layer = kPanelLayer + 1});
-  kinds.add<HelpClose>({.name = "helpclose",
-                        .keys = engine::Keys::dialog_start,
-                        .sprite = "spr_btn_panel",
-                        .layer = kPanelLayer + 1});
-  kinds.add<HelpLinkEntity>(
-      {.name = "helplink",
-       .keys = engine::Keys::dialog,
-       .area = engine::Rect{-(kHelpRight - kHelpLeft) / 2, 0, kHelpRight - kHelpLeft, kLinkHeight},
-       .layer = kPanelLayer + 1});
 }
 
 engine::ScreenDef fact_screen() {

@@ -1,8 +1,8 @@
 #include "flow/menu.h"
 
 #include "engine/world.h"
-#include "records/records.h"
 #include "shared/screens.h"
+#include "records/records.h"
 #include "state/game_state.h"
 #include "state/screen_change.h"
 
@@ -123,42 +123,27 @@ class SoundToggle : public engine::Entity {
 }  // namespace
 
 void register_menu_kinds(engine::KindRegistry& kinds) {
-  kinds.add<MenuGotoGame>({.name = "menu_gotogame",
-                           .keys = engine::Keys::button,
-                           .sprite = "spr_btn_play",
-                           .layer = kButtonLayer});
-  kinds.add<MenuGotoLevel>({.name = "menu_gotolevel",
-                            .keys = engine::Keys::button,
-                            .sprite = "spr_btn_gotolevel",
-                            .layer = kButtonLayer});
-  kinds.add<MenuGotoScores>({.name = "menu_gotoscores",
-                             .keys = engine::Keys::button,
-                             .sprite = "spr_btn_scores",
-                             .layer = kButtonLayer});
+  kinds.add<MenuGotoGame>(
+      {.name = "menu_gotogame", .keys = engine::Keys::button, .sprite = "spr_btn_play", .layer = kButtonLayer});
+  kinds.add<MenuGotoLevel>(
+      {.name = "menu_gotolevel", .keys = engine::Keys::button, .sprite = "spr_btn_gotolevel", .layer = kButtonLayer});
+  kinds.add<MenuGotoScores>(
+      {.name = "menu_gotoscores", .keys = engine::Keys::button, .sprite = "spr_btn_scores", .layer = kButtonLayer});
   kinds.add<MenuStartup>({.name = "menu_startup", .area = engine::Rect{}});
   kinds.add<SoundComputer>({.name = "sound_computer", .area = engine::Rect{}});
-  kinds.add<ExitGame>({.name = "exitgame",
-                       .keys = engine::Keys::button,
-                       .sprite = "spr_btn_exit",
-                       .layer = kButtonLayer});
-  kinds.add<RestartGame>({.name = "restart",
-                          .keys = engine::Keys::button,
-                          .sprite = "spr_btn_restartgame",
-                          .layer = kButtonLayer});
+  kinds.add<ExitGame>({.name = "exitgame", .keys = engine::Keys::button, .sprite = "spr_btn_exit", .layer = kButtonLayer});
+  kinds.add<RestartGame>(
+      {.name = "restart", .keys = engine::Keys::button, .sprite = "spr_btn_restartgame", .layer = kButtonLayer});
   kinds.add<Animated<5>>(
       {.name = "header", .sprite = "spr_header", .area = engine::Rect{}, .layer = 10});
   kinds.add<Animated<5>>(
       {.name = "tagline", .sprite = "spr_tagline", .area = engine::Rect{}, .layer = 10});
   kinds.add<Animated<1>>(
       {.name = "tagline2", .sprite = "spr_tagline2", .area = engine::Rect{}, .layer = 10});
-  kinds.add<GameWinAnimBg>({.name = "gamewinanimbg",
-                            .keys = engine::Keys::button,
-                            .sprite = "GameWinAnimationBackground",
-                            .layer = -10});
-  kinds.add<SoundToggle>({.name = "sound_toggle",
-                          .keys = engine::Keys::button,
-                          .sprite = "spr_btn_sound",
-                          .layer = kButtonLayer});
+  kinds.add<GameWinAnimBg>(
+      {.name = "gamewinanimbg", .keys = engine::Keys::button, .sprite = "GameWinAnimationBackground", .layer = -10});
+  kinds.add<SoundToggle>(
+      {.name = "sound_toggle", .keys = engine::Keys::button, .sprite = "spr_btn_sound", .layer = kButtonLayer});
 }
 
 engine::ScreenDef menu_screen() {

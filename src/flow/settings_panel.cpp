@@ -29,9 +29,8 @@ constexpr double kLanguageY = 502, kChoiceRight = 395, kChoiceStep = 115, kChoic
 constexpr double kDoneY = 598;
 
 constexpr const char* kPanelKinds[] = {
-    "settings_panel",        "settings_music_down", "settings_music_up",
-    "settings_effects_down", "settings_effects_up", "settings_motion",
-    "settings_focus",        "settings_done",       "settings_language"};
+    "settings_panel",    "settings_music_down",   "settings_music_up", "settings_effects_down",
+    "settings_effects_up", "settings_motion", "settings_focus",  "settings_done", "settings_language"};
 
 // One language to choose, by its own name; the one shown is lit.
 class LanguageButton : public Entity {
@@ -71,6 +70,7 @@ class LanguageButton : public Entity {
   const LanguageRow& row_;
 };
 
+
 state::Settings& settings(World& w) {
   return state::of(w).settings;
 }
@@ -98,8 +98,7 @@ class SettingsPanel : public Entity {
     w.create("settings_focus", 330, kFocusY);
     const std::size_t n = row_.shipped.size();
     for (std::size_t i = 0; i < n; ++i) {
-      const double x =
-          kChoiceRight - kChoiceWidth / 2 - static_cast<double>(n - 1 - i) * kChoiceStep;
+      const double x = kChoiceRight - kChoiceWidth / 2 - static_cast<double>(n - 1 - i) * kChoiceStep;
       if (auto* b = static_cast<LanguageButton*>(w.create("settings_language", x, kLanguageY)))
         b->choice = i;
     }
@@ -218,50 +217,31 @@ void register_settings_kinds(engine::KindRegistry& kinds, LanguageRow languages)
   constexpr int kButtons = kPanelLayer + 1;
   // The row lives as long as the kinds that read it.
   auto row = std::make_shared<const LanguageRow>(std::move(languages));
-  kinds.add<SettingsButton>({.name = "settings_button",
-                             .keys = engine::Keys::button,
-                             .sprite = "spr_btn_settings",
-                             .layer = 20});
+  kinds.add<SettingsButton>(
+      {.name = "settings_button", .keys = engine::Keys::button, .sprite = "spr_btn_settings", .layer = 20});
   engine::KindInfo panel_info{.name = "settings_panel",
                               .sprite = "spr_settings_card",
                               .area = engine::Rect{},
                               .layer = kPanelLayer};
   panel_info.make = [row] { return std::make_unique<SettingsPanel>(*row); };
   kinds.add(std::move(panel_info));
-  engine::KindInfo language_info{.name = "settings_language",
-                                 .keys = engine::Keys::dialog,
-                                 .sprite = "spr_btn_choice",
-                                 .layer = kButtons};
+  engine::KindInfo language_info{
+      .name = "settings_language", .keys = engine::Keys::dialog, .sprite = "spr_btn_choice", .layer = kButtons};
   language_info.make = [row] { return std::make_unique<LanguageButton>(*row); };
   kinds.add(std::move(language_info));
-  kinds.add<Loudness<true, -1>>({.name = "settings_music_down",
-                                 .keys = engine::Keys::dialog,
-                                 .sprite = "spr_btn_step",
-                                 .layer = kButtons});
-  kinds.add<Loudness<true, 1>>({.name = "settings_music_up",
-                                .keys = engine::Keys::dialog,
-                                .sprite = "spr_btn_step",
-                                .layer = kButtons});
-  kinds.add<Loudness<false, -1>>({.name = "settings_effects_down",
-                                  .keys = engine::Keys::dialog,
-                                  .sprite = "spr_btn_step",
-                                  .layer = kButtons});
-  kinds.add<Loudness<false, 1>>({.name = "settings_effects_up",
-                                 .keys = engine::Keys::dialog,
-                                 .sprite = "spr_btn_step",
-                                 .layer = kButtons});
-  kinds.add<MotionToggle>({.name = "settings_motion",
-                           .keys = engine::Keys::dialog,
-                           .sprite = "spr_btn_toggle",
-                           .layer = kButtons});
-  kinds.add<FocusToggle>({.name = "settings_focus",
-                          .keys = engine::Keys::dialog,
-                          .sprite = "spr_btn_toggle",
-                          .layer = kButtons});
-  kinds.add<SettingsDone>({.name = "settings_done",
-                           .keys = engine::Keys::dialog_start,
-                           .sprite = "spr_btn_ok",
-                           .layer = kButtons});
+  kinds.add<Loudness<true, -1>>(
+      {.name = "settings_music_down", .keys = engine::Keys::dialog, .sprite = "spr_btn_step", .layer = kButtons});
+  kinds.add<Loudness<true, 1>>(
+      {.name = "settings_music_up", .keys = engine::Keys::dialog, .sprite = "spr_btn_step", .layer = kButtons});
+  kinds.add<Loudness<false, -1>>(
+      {.name = "settings_effects_down", .keys = engine::Keys::dialog, .sprite = "spr_btn_step", .layer = kButtons});
+  kinds.add<Loudness<false, 1>>(
+      {.name = "settings_effects_up", .keys = engine::Keys::dialog, .sprite = "spr_btn_step", .layer = kButtons});
+  kinds.add<MotionToggle>(
+      {.name = "settings_motion", .keys = engine::Keys::dialog, .sprite = "spr_btn_toggle", .layer = kButtons});
+  kinds.add<FocusToggle>(
+      {.name = "settings_focus", .keys = engine::Keys::dialog, .sprite = "spr_btn_toggle", .layer = kButtons});
+  kinds.add<SettingsDone>({.name = "settings_done", .keys = engine::Keys::dialog_start, .sprite = "spr_btn_ok", .layer = kButtons});
 }
 
 void add_settings_button(World& w, double x, double y) {

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "engine/world.h"
+#include "shared/screens.h"
 #include "progress/parts.h"
 #include "progress/progress.h"
 #include "records/records.h"
-#include "shared/screens.h"
 #include "state/game_state.h"
 #include "state/screen_change.h"
 
@@ -190,10 +190,8 @@ void level_cleared(World& w) {
 }
 
 void register_completion_kinds(engine::KindRegistry& kinds) {
-  kinds.add<ContinueAfterLvl>({.name = "continue_after_lvl",
-                               .keys = engine::Keys::finish,
-                               .sprite = "spr_btn_continue",
-                               .layer = kButtonLayer});
+  kinds.add<ContinueAfterLvl>(
+      {.name = "continue_after_lvl", .keys = engine::Keys::finish, .sprite = "spr_btn_continue", .layer = kButtonLayer});
   kinds.add<ContinueAfterDraw>(
       {.name = "continue_after_draw", .area = engine::Rect{}, .layer = kButtonLayer});
   for (int n = 1; n <= shared::kLevelCount; ++n) {

@@ -199,8 +199,8 @@ void lay_board(World& w, const std::vector<KeptBlock>& blocks) {
   }
   for (const KeptBlock& b : blocks) {
     const engine::KindId id = w.kinds().id(shared::kind_of_cell(b.cell));
-    Entity* e =
-        w.place(id, board::kLeft + board::kCell * b.column, board::kTop + board::kCell * b.row);
+    Entity* e = w.place(id, board::kLeft + board::kCell * b.column,
+                        board::kTop + board::kCell * b.row);
     if (b.drawn >= 0) board::set_spawner_draw(w, *e, b.drawn);
   }
 }
@@ -248,7 +248,8 @@ std::optional<KeptRun> read_kept_run_file(std::string_view bytes) {
     if (*level < 1 || *level > shared::kLevelCount) return std::nullopt;
     run.level = *level;
   } else if (const auto next = field(lines[1], "fact")) {
-    if (*next != shared::kGameWon && shared::level_of_screen_id(*next) == 0) return std::nullopt;
+    if (*next != shared::kGameWon && shared::level_of_screen_id(*next) == 0)
+      return std::nullopt;
     run.next_screen = *next;
   } else {
     return std::nullopt;
@@ -401,10 +402,7 @@ std::string continue_chip_score(const KeptRun& run) {
 }
 
 void register_kept_run_kinds(engine::KindRegistry& kinds, RunKeeper& keeper) {
-  engine::KindInfo info{.name = "menu_continue",
-                        .keys = engine::Keys::button,
-                        .sprite = "spr_btn_resume",
-                        .layer = kButtonLayer};
+  engine::KindInfo info{.name = "menu_continue", .keys = engine::Keys::button, .sprite = "spr_btn_resume", .layer = kButtonLayer};
   info.make = [&keeper] { return std::make_unique<MenuContinue>(keeper); };
   kinds.add(std::move(info));
 }

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "engine/world.h"
+#include "shared/screens.h"
 #include "progress/parts.h"
 #include "progress/progress.h"
-#include "shared/screens.h"
 #include "state/game_state.h"
 #include "state/screen_change.h"
 
@@ -75,18 +75,12 @@ double starting_score(int level, double current) {
 void register_level_select_kinds(engine::KindRegistry& kinds) {
   kinds.add<LevelSelectComputer>(
       {.name = "levelselect_computer", .area = engine::Rect{}, .layer = kButtonLayer});
-  kinds.add<LevelSelectPlus>({.name = "levelselectplus",
-                              .keys = engine::Keys::button,
-                              .sprite = "spr_btn_plus",
-                              .layer = kButtonLayer});
-  kinds.add<LevelSelectMinus>({.name = "levelselect_minus",
-                               .keys = engine::Keys::button,
-                               .sprite = "spr_btn_minus",
-                               .layer = kButtonLayer});
-  kinds.add<LvlSelPlay>({.name = "lvlsel_play",
-                         .keys = engine::Keys::button,
-                         .sprite = "spr_btn_lvlplay",
-                         .layer = kButtonLayer});
+  kinds.add<LevelSelectPlus>(
+      {.name = "levelselectplus", .keys = engine::Keys::button, .sprite = "spr_btn_plus", .layer = kButtonLayer});
+  kinds.add<LevelSelectMinus>(
+      {.name = "levelselect_minus", .keys = engine::Keys::button, .sprite = "spr_btn_minus", .layer = kButtonLayer});
+  kinds.add<LvlSelPlay>(
+      {.name = "lvlsel_play", .keys = engine::Keys::button, .sprite = "spr_btn_lvlplay", .layer = kButtonLayer});
 }
 
 engine::ScreenDef level_select_screen() {

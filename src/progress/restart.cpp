@@ -5,10 +5,10 @@
 
 #include "board/board.h"
 #include "engine/world.h"
+#include "shared/screens.h"
 #include "progress/parts.h"
 #include "progress/progress.h"
 #include "records/records.h"
-#include "shared/screens.h"
 #include "state/game_state.h"
 
 namespace progress {
@@ -66,14 +66,14 @@ class RestartLevel : public engine::Entity {
       const engine::Rect r = w.tap_area(*this);
       const double grow = 3 + 5 * glow;
       engine::soft_box(out, r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow,
-                       Colour::rgb(0xFF7EC8, static_cast<std::uint8_t>(110 + 120 * glow)),
-                       22 + grow);
+               Colour::rgb(0xFF7EC8, static_cast<std::uint8_t>(110 + 120 * glow)), 22 + grow);
       w.draw_self(*this, out);
       draw_stuck_note(w, out);
       return;
     }
     w.draw_self(*this, out);
   }
+
 
   // Opens a dialog on every tap, even over one already open.
   void on_tap(World& w) override {
@@ -156,24 +156,16 @@ class RestartNo : public engine::Entity {
 }  // namespace
 
 void register_restart_kinds(engine::KindRegistry& kinds) {
-  kinds.add<RestartLevel>({.name = "restartlevel",
-                           .keys = engine::Keys::button,
-                           .sprite = "spr_btn_restartlevel",
-                           .layer = kButtonLayer});
+  kinds.add<RestartLevel>(
+      {.name = "restartlevel", .keys = engine::Keys::button, .sprite = "spr_btn_restartlevel", .layer = kButtonLayer});
   kinds.add<RestartYesNo>({.name = "restartyesno",
                            .sprite = "spr_dialog",
                            .area = engine::Rect{},
                            .layer = kDialogLayer});
   kinds.add<RestartText>(
       {.name = "restarttext", .area = engine::Rect{}, .layer = kDialogLayer + 1});
-  kinds.add<RestartNo>({.name = "restartno",
-                        .keys = engine::Keys::dialog_start,
-                        .sprite = "spr_btn_no",
-                        .layer = kDialogLayer + 2});
-  kinds.add<RestartYes>({.name = "restartyes",
-                         .keys = engine::Keys::dialog,
-                         .sprite = "spr_btn_yes",
-                         .layer = kDialogLayer + 2});
+  kinds.add<RestartNo>({.name = "restartno", .keys = engine::Keys::dialog_start, .sprite = "spr_btn_no", .layer = kDialogLayer + 2});
+  kinds.add<RestartYes>({.name = "restartyes", .keys = engine::Keys::dialog, .sprite = "spr_btn_yes", .layer = kDialogLayer + 2});
 }
 
 }  // namespace progress

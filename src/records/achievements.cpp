@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "engine/world.h"
-#include "records/records.h"
-#include "records/registration.h"
-#include "records/save_files.h"
 #include "shared/screens.h"
+#include "records/registration.h"
+#include "records/records.h"
+#include "records/save_files.h"
 #include "state/game_state.h"
 
 namespace records {
@@ -116,12 +116,11 @@ void add_stickers(engine::KindRegistry& kinds, std::integer_sequence<int, R...>)
 void script_achievement_level_clear(World& w) {
   GameState& st = state::of(w);
   // The clear of level 9 earns "Level 10 Complete", and so on.
-  const std::pair<int, double GameState::*> reached[] = {
-      {9, &GameState::level10ach},
-      {19, &GameState::level20ach},
-      {29, &GameState::level30ach},
-      {49, &GameState::level50ach},
-      {shared::kLastPlayedLevel, &GameState::level100ach}};
+  const std::pair<int, double GameState::*> reached[] = {{9, &GameState::level10ach},
+                                                         {19, &GameState::level20ach},
+                                                         {29, &GameState::level30ach},
+                                                         {49, &GameState::level50ach},
+                                                         {shared::kLastPlayedLevel, &GameState::level100ach}};
   const int level = shared::current_level(w);
   for (const auto& [n, field] : reached)
     if (level == n && st.*field == 0) st.*field = 1;
@@ -169,10 +168,7 @@ std::vector<engine::Placement> achievement_placements() {
 
 void register_achievement_kinds(engine::KindRegistry& kinds) {
   kinds.add<AchievementComputer>({.name = "achivement_computer", .area = engine::Rect{}});
-  kinds.add<AchPage>({.name = "ach_page",
-                      .keys = engine::Keys::button,
-                      .sprite = "spr_btn_achievements",
-                      .layer = kTextLayer});
+  kinds.add<AchPage>({.name = "ach_page", .keys = engine::Keys::button, .sprite = "spr_btn_achievements", .layer = kTextLayer});
   kinds.add<AchDraw>({.name = "ach_draw", .area = engine::Rect{}, .layer = kTextLayer});
   add_stickers(kinds, std::make_integer_sequence<int, kRowCount>{});
 }
