@@ -99,7 +99,6 @@ class ReadsHeaders(unittest.TestCase):
 
 class AgreesWithTheGame(unittest.TestCase):
     def test_every_level_file_fits_the_board(self):
-        met = set()
         for n in range(1, F.level_count + 1):
             rows = level_board(n)
             with self.subTest(level=n):
@@ -107,8 +106,20 @@ class AgreesWithTheGame(unittest.TestCase):
                 for row in rows:
                     self.assertEqual(len(row), F.columns)
                     self.assertLessEqual(set(row), set(F.kinds) | {F.empty})
-                    met.update(row)
-        self.assertEqual(set(F.kinds) - met, set(), "a kind no level holds is not checked below")
+
+    @unittest.skipUnless(os.environ.get("TUVIS_SIM"), "needs TUVIS_SIM (ctest sets it)")
+    def test_the_driver_knows_every_kind_of_the_table(self):
+        # Kinds no shipped level holds yet are checked here, one at a time.
+        x, y = F.cell_origin(3, 5)
+        script = "goto room_game_level_1\n" + "".join(
+            f"wipe\nspawn {k} {x} {y}\nentities {k}\n" for k in F.kinds.values()) + "quit\n"
+        run = subprocess.run([os.environ["TUVIS_SIM"], "--seed", "1"], input=script,
+                             capture_output=True, text=True, timeout=60)
+        answers = [json.loads(line) for line in run.stdout.splitlines()]
+        self.assertEqual(len(answers), len(F.kinds), run.stderr)
+        for kind, answer in zip(F.kinds.values(), answers):
+            with self.subTest(kind=kind):
+                self.assertEqual([(e["x"], e["y"]) for e in answer["entities"]], [(x, y)])
 
     @unittest.skipUnless(os.environ.get("TUVIS_SIM"), "needs TUVIS_SIM (ctest sets it)")
     def test_the_driver_puts_every_block_where_the_facts_say(self):
