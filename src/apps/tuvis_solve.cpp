@@ -144,22 +144,22 @@ bool parse_number(const char* s, std::uint64_t& out) {
   return *end == '\0';
 }
 
-// Block names for --no-blocks, as cell characters.
+// Block names for --no-blocks, as cell characters: a kind of the cell
+// table, or "movable" or "spawner" for every kind of that trait.
 bool block_chars(const std::string& names, std::string& out) {
   std::stringstream ss(names);
   std::string name;
   while (std::getline(ss, name, ',')) {
-    if (name == "bomb") {
-      out += solve::kBomb;
-    } else if (name == "wild") {
-      out += solve::kWild;
-    } else if (name == "movable") {
-      out += {solve::kMoveLeft, solve::kMoveRight, solve::kMoveDown};
-    } else if (name == "spawner") {
-      out += {solve::kSpawner3, solve::kSpawner4};
-    } else {
-      return false;
+    unsigned trait = 0;
+    if (name == "movable") trait = shared::kMovable;
+    if (name == "spawner") trait = shared::kSpawner;
+    bool found = false;
+    for (const shared::CellKind& k : shared::kCellKinds) {
+      if (shared::is_tile_cell(k.cell) || (trait ? !(k.traits & trait) : k.kind != name)) continue;
+      out += k.cell;
+      found = true;
     }
+    if (!found) return false;
   }
   return !out.empty();
 }

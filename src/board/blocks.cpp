@@ -1,12 +1,19 @@
 #include "board/blocks.h"
 
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "board/board.h"
 #include "engine/world.h"
 #include "state/game_state.h"
 
 namespace board {
+
+const shared::CellKind* cell_kind(const engine::World& w, const engine::Entity& e) {
+  const int row = w.kinds().info(e.kind()).tag;
+  return row >= 0 ? &shared::kCellKinds[row] : nullptr;
+}
 
 namespace {
 
@@ -46,6 +53,23 @@ class MarkedTile : public Entity {
   }
 };
 
+// What a removal of e takes, as its kind's reach says: any block at its
+// steps, or those of its own kind and any set off beside it.
+void take_reach(World& w, const Entity& e, const shared::Reach& reach) {
+  for (const shared::CellStep& s : reach) {
+    const Offset o = offset_of(s);
+    if (reach.any_kind) {
+      w.point_remove(e.x() + o.dx, e.y() + o.dy);
+      continue;
+    }
+    w.point_remove_if(e, o.dx, o.dy, e.kind());
+    if constexpr (shared::any_set_off_beside()) {
+      for (const shared::CellKind& k : shared::kCellKinds)
+        if (k.traits & shared::kSetOffBeside) w.point_remove_if(e, o.dx, o.dy, w.kinds().id(k.kind));
+    }
+  }
+}
+
 template <int Index>
 class Tile : public MarkedTile {
  public:
@@ -78,7 +102,7 @@ class Tile : public MarkedTile {
     state::GameState& st = state::of(w);
     st.currentscore += 1;
     st.matched50000ach += 1;
-    for (const Offset& o : kNeighbours) w.point_remove_if(*this, o.dx, o.dy, kind());
+    take_reach(w, *this, shared::kCellKinds[Index].reach);
   }
 
   void on_end_update(World& w) override { fall(w, *this); }
@@ -104,48 +128,54 @@ class Tile : public MarkedTile {
   std::uint64_t shaken_at_ = kNever;  // the frame of the lone tap
 };
 
-class Bomb : public Entity {
+// How a block that is no tile bursts when it goes; a kind not listed goes
+// without a burst.
+struct BlockBurst {
+  std::string_view kind;
+  engine::BurstShape shape;
+  engine::BurstSize size;
+  std::uint32_t colour;
+};
+inline constexpr BlockBurst kBlockBursts[] = {
+    {"bomb", engine::BurstShape::explosion, engine::BurstSize::large, 0xFF00FF},
+    {"brick", engine::BurstShape::smoke, engine::BurstSize::small, 0xFF80FF},
+    {"moveleft", engine::BurstShape::smoke, engine::BurstSize::small, 0x000000},
+    {"moveright", engine::BurstShape::smoke, engine::BurstSize::small, 0x000000},
+    {"movedown", engine::BurstShape::smoke, engine::BurstSize::small, 0x000000},
+};
+constexpr const BlockBurst* burst_of(std::string_view kind) {
+  for (const BlockBurst& b : kBlockBursts)
+    if (b.kind == kind) return &b;
+  return nullptr;
+}
+
+// Every block that is no tile and no spawner: it plays its cell-table row.
+template <std::size_t Row>
+class Block : public Entity {
+  static constexpr shared::CellKind kKind = shared::kCellKinds[Row];
+  static constexpr const BlockBurst* kBurst = burst_of(kKind.kind);
+
  public:
   void on_tap(World& w) override {
-    if (play_on(w)) w.remove(*this);
-    set_controller_timer(w, ControllerTimer::check, 5);
+    if constexpr ((kKind.traits & shared::kGoesAtTap) != 0) {
+      if (play_on(w)) w.remove(*this);
+      set_controller_timer(w, ControllerTimer::check, 5);
+    } else if constexpr ((kKind.traits & shared::kMovable) != 0) {
+      // Moves one cell its way into a free cell, then is a brick for good.
+      const Offset way = offset_of(kKind.way);
+      if (!w.free_test(*this, way.dx, way.dy) || !play_on(w)) return;
+      w.move_by(*this, way.dx, way.dy);
+      w.change_kind(*this, w.kinds().id("brick"));
+    }
   }
   void on_removed(World& w) override {
-    w.burst(engine::BurstShape::explosion, engine::BurstSize::large, engine::Colour::rgb(0xFF00FF),
-            centre_x(*this), centre_y(*this));
-    for (const Offset& o : kNeighbours) w.point_remove(x() + o.dx, y() + o.dy);
+    if constexpr (kBurst != nullptr)
+      w.burst(kBurst->shape, kBurst->size, engine::Colour::rgb(kBurst->colour), centre_x(*this),
+              centre_y(*this));
+    take_reach(w, *this, kKind.reach);
   }
-  void on_end_update(World& w) override { fall(w, *this); }
-};
-
-class Wild : public Entity {
- public:
-  void on_tap(World& w) override {
-    if (play_on(w)) w.remove(*this);
-    set_controller_timer(w, ControllerTimer::check, 5);
-  }
-};
-
-class Brick : public Entity {
- public:
-  void on_removed(World& w) override {
-    w.burst(engine::BurstShape::smoke, engine::BurstSize::small, engine::Colour::rgb(0xFF80FF),
-            centre_x(*this), centre_y(*this));
-  }
-};
-
-// Moves one cell its way into a free cell, then is a brick for good.
-template <int Dx, int Dy>
-class Movable : public Entity {
- public:
-  void on_tap(World& w) override {
-    if (!w.free_test(*this, Dx, Dy) || !play_on(w)) return;
-    w.move_by(*this, Dx, Dy);
-    w.change_kind(*this, w.kinds().id("brick"));
-  }
-  void on_removed(World& w) override {
-    w.burst(engine::BurstShape::smoke, engine::BurstSize::small, engine::Colour::rgb(0x000000),
-            centre_x(*this), centre_y(*this));
+  void on_end_update(World& w) override {
+    if constexpr ((kKind.traits & shared::kFalls) != 0) fall(w, *this);
   }
 };
 
@@ -175,22 +205,37 @@ bool is_spawner(const World& w, const Entity& e) {
 // The floor under the board and the walls beside it. Nothing removes them.
 class Bound : public Entity {};
 
-template <int... I>
-void add_tiles(engine::KindRegistry& kinds, std::integer_sequence<int, I...>) {
-  (kinds.add<Tile<I>>({.name = std::string(kTileKinds[I]),
-                       .sprite = "tile_" + std::string(kTileKinds[I]),
-                       .board = true,
-                       .solid = true}),
-   ...);
+// Each row of the cell table as its kind: the tiles, the spawners and
+// every other block.
+template <std::size_t Row>
+void add_cell_kind(engine::KindRegistry& kinds) {
+  constexpr shared::CellKind k = shared::kCellKinds[Row];
+  engine::KindInfo info{.name = std::string(k.kind),
+                        .board = true,
+                        .solid = true,
+                        .tag = static_cast<int>(Row)};
+  if constexpr (shared::is_tile_cell(k.cell)) {
+    static_assert(kTileKinds[Row] == k.kind, "the tiles lead the cell table, in order");
+    info.sprite = "tile_" + info.name;
+    kinds.add<Tile<static_cast<int>(Row)>>(std::move(info));
+  } else if constexpr ((k.traits & shared::kSpawner) != 0) {
+    // Spawners are not solid: the tile they make on their own cell must fall.
+    info.sprite = "spr_random";
+    info.solid = false;
+    info.layer = -1;
+    kinds.add<Spawner<spawner_choices(k.kind)>>(std::move(info));
+  } else {
+    info.sprite = "spr_" + info.name;
+    kinds.add<Block<Row>>(std::move(info));
+  }
+}
+
+template <std::size_t... Row>
+void add_cell_kinds(engine::KindRegistry& kinds, std::index_sequence<Row...>) {
+  (add_cell_kind<Row>(kinds), ...);
 }
 
 }  // namespace
-
-int spawner_choices(std::string_view kind) {
-  if (kind == "random_lvl1") return 3;
-  if (kind == "random_lvl5") return 4;
-  return 0;
-}
 
 int spawner_draw(const World& w, const Entity& e) {
   return is_spawner(w, e) ? static_cast<const SpawnerBase&>(e).drawn : -1;
@@ -201,21 +246,8 @@ void set_spawner_draw(const World& w, Entity& e, int tile) {
 }
 
 void register_block_kinds(engine::KindRegistry& kinds) {
-  add_tiles(kinds, std::make_integer_sequence<int, 17>{});
-  kinds.add<Bomb>({.name = "bomb", .sprite = "spr_bomb", .board = true, .solid = true});
-  kinds.add<Wild>({.name = "wild", .sprite = "spr_wild", .board = true, .solid = true});
-  kinds.add<Brick>({.name = "brick", .sprite = "spr_brick", .board = true, .solid = true});
-  kinds.add<Movable<-shared::kCellSize, 0>>(
-      {.name = "moveleft", .sprite = "spr_moveleft", .board = true, .solid = true});
-  kinds.add<Movable<shared::kCellSize, 0>>(
-      {.name = "moveright", .sprite = "spr_moveright", .board = true, .solid = true});
-  kinds.add<Movable<0, shared::kCellSize>>(
-      {.name = "movedown", .sprite = "spr_movedown", .board = true, .solid = true});
-  // Spawners are not solid: the tile they make on their own cell must fall.
-  kinds.add<Spawner<3>>(
-      {.name = "random_lvl1", .sprite = "spr_random", .board = true, .layer = -1});
-  kinds.add<Spawner<4>>(
-      {.name = "random_lvl5", .sprite = "spr_random", .board = true, .layer = -1});
+  // The kinds are added in the table's order.
+  add_cell_kinds(kinds, std::make_index_sequence<std::size(shared::kCellKinds)>{});
   kinds.add<Bound>({.name = "board_floor",
                     .area = engine::Rect{0, 0, kColumns * kCell, kCell},
                     .board = true,

@@ -22,12 +22,21 @@ inline constexpr std::uint32_t kBurstColours[17] = {
     0x80FFFF, 0xFF8080, 0xFFFF80, 0xFF80FF, 0x80FFFF, 0x80FF80, 0x8080C0, 0x800080, 0x00FF80,
     0x0080FF, 0xFF80FF, 0xFF80FF, 0x80FF80, 0x0080FF, 0xFF80FF, 0x8000FF, 0x80FF80};
 
-// Neighbours, always in this order: down, up, right, left.
+// Neighbours, in pixels, in the cell table's order: down, up, right, left.
 struct Offset {
   double dx, dy;
 };
 inline constexpr double kStep = shared::kCellSize;
-inline constexpr Offset kNeighbours[4] = {{0, kStep}, {0, -kStep}, {kStep, 0}, {-kStep, 0}};
+constexpr Offset offset_of(shared::CellStep s) {
+  return {s.dc * kStep, s.dr * kStep};
+}
+inline constexpr Offset kNeighbours[4] = {
+    offset_of(shared::kBeside[0]), offset_of(shared::kBeside[1]), offset_of(shared::kBeside[2]),
+    offset_of(shared::kBeside[3])};
+
+// The cell-table row of a block's kind; nullptr for an entity that is no
+// cell's block (the floor, the walls, every other kind).
+const shared::CellKind* cell_kind(const engine::World& w, const engine::Entity& e);
 
 // The tile a spawner made when it was created, as an index into
 // kTileKinds; -1 for an entity that is no spawner or made none.
@@ -35,7 +44,11 @@ int spawner_draw(const engine::World& w, const engine::Entity& e);
 // Tells a spawner laid back without its created handler what it had made.
 void set_spawner_draw(const engine::World& w, engine::Entity& e, int tile);
 // How many tile kinds a spawner kind draws from; 0 for any other kind.
-int spawner_choices(std::string_view kind);
+constexpr int spawner_choices(std::string_view kind) {
+  if (kind == "random_lvl1") return 3;
+  if (kind == "random_lvl5") return 4;
+  return 0;
+}
 
 void register_block_kinds(engine::KindRegistry& kinds);
 void register_controller_kind(engine::KindRegistry& kinds, LevelCleared cleared);

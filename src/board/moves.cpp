@@ -17,22 +17,21 @@ namespace {
 using engine::Entity;
 using engine::World;
 
-enum class Role { other, tile, bomb, wild, movable };
+// What a tap on a block does, by its kind's traits.
+enum class Role { other, tile, goes, movable };
 
 struct Look {
   Role role = Role::other;
-  double dx = 0, dy = 0;  // a movable block's way
+  const shared::CellKind* kind = nullptr;
 };
 
 Look look(const World& w, const Entity& e) {
-  const std::string_view name = w.kinds().info(e.kind()).name;
-  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Q') return {Role::tile};
-  if (name == "bomb") return {Role::bomb};
-  if (name == "wild") return {Role::wild};
-  if (name == "moveleft") return {Role::movable, -kCell, 0};
-  if (name == "moveright") return {Role::movable, kCell, 0};
-  if (name == "movedown") return {Role::movable, 0, kCell};
-  return {};
+  const shared::CellKind* k = cell_kind(w, e);
+  if (!k) return {};
+  if (k->traits & shared::kMatches) return {Role::tile, k};
+  if (k->traits & shared::kGoesAtTap) return {Role::goes, k};
+  if (k->traits & shared::kMovable) return {Role::movable, k};
+  return {Role::other, k};
 }
 
 bool has_same_neighbour(const World& w, const Entity& e) {
@@ -41,17 +40,30 @@ bool has_same_neighbour(const World& w, const Entity& e) {
   return false;
 }
 
+// Whether a block set off beside a group stands at e's offset o.
+bool set_off_at(const World& w, const Entity& e, Offset o) {
+  if constexpr (shared::any_set_off_beside()) {
+    for (const shared::CellKind& k : shared::kCellKinds)
+      if ((k.traits & shared::kSetOffBeside) && w.kind_test(e, o.dx, o.dy, w.kinds().id(k.kind)))
+        return true;
+  }
+  return false;
+}
+
 // The removal of e and the chain it starts, as the blocks' removal
-// handlers run it: a tile takes what stands on its same-kind neighbours'
-// corners, a bomb whatever stands on its four neighbours' corners.
+// handlers run it: each block takes what its kind's reach takes (a tile
+// what stands on its same-kind neighbours' corners, a bomb whatever stands
+// on its four neighbours' corners).
 void take(const World& w, const Entity& e, TapTake& out) {
   if (std::find(out.blocks.begin(), out.blocks.end(), &e) != out.blocks.end()) return;
   out.blocks.push_back(&e);
-  const Role role = look(w, e).role;
-  if (role == Role::tile) out.tuvis += 1;
-  if (role != Role::tile && role != Role::bomb) return;
-  for (const Offset& o : kNeighbours) {
-    if (role == Role::tile && !w.kind_test(e, o.dx, o.dy, e.kind())) continue;
+  const shared::CellKind* k = cell_kind(w, e);
+  if (!k) return;
+  if (shared::is_tile_cell(k->cell)) out.tuvis += 1;
+  for (const shared::CellStep& s : k->reach) {
+    const Offset o = offset_of(s);
+    if (!k->reach.any_kind && !w.kind_test(e, o.dx, o.dy, e.kind()) && !set_off_at(w, e, o))
+      continue;
     for (const Entity* hit : w.removable_at(e.x() + o.dx, e.y() + o.dy)) take(w, *hit, out);
   }
 }
@@ -87,12 +99,7 @@ TapTake tap_takes(World& w, double x, double y) {
         if (goes) take(w, *e, out);
         break;
       }
-      case Role::bomb: take(w, *e, out); break;
-      case Role::wild:
-        // It goes alone: it has no blast.
-        if (std::find(out.blocks.begin(), out.blocks.end(), e) == out.blocks.end())
-          out.blocks.push_back(e);
-        break;
+      case Role::goes: take(w, *e, out); break;
       default: break;
     }
   }
@@ -101,8 +108,8 @@ TapTake tap_takes(World& w, double x, double y) {
 
 bool at_rest(const World& w) {
   for (const Entity* e : w.all()) {
-    const unsigned traits = shared::traits_of_kind(w.kinds().info(e->kind()).name);
-    if ((traits & shared::kFalls) && w.free_test(*e, 0, 20)) return false;
+    const shared::CellKind* k = cell_kind(w, *e);
+    if (k && (k->traits & shared::kFalls) && w.free_test(*e, 0, 20)) return false;
   }
   return true;
 }
@@ -114,11 +121,12 @@ bool any_move(const World& w) {
       case Role::tile:
         if (has_same_neighbour(w, *e)) return true;
         break;
-      case Role::bomb:
-      case Role::wild: return true;
-      case Role::movable:
-        if (w.free_test(*e, l.dx, l.dy)) return true;
+      case Role::goes: return true;
+      case Role::movable: {
+        const Offset way = offset_of(l.kind->way);
+        if (w.free_test(*e, way.dx, way.dy)) return true;
         break;
+      }
       default: break;
     }
   }

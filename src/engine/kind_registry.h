@@ -21,6 +21,7 @@ struct KindInfo {
   bool solid = false;        // blocks the free test (board kinds only)
   bool removable = true;     // point removals may take it
   int layer = 0;             // drawing order: lower first
+  int tag = -1;              // the game's own number for the kind (the board: its cell-table row)
 };
 
 class KindRegistry {

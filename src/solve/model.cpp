@@ -6,25 +6,20 @@ namespace solve {
 
 namespace {
 
-constexpr int kDc[4] = {0, 0, 1, -1};  // down, up, right, left
-constexpr int kDr[4] = {1, -1, 0, 0};
-
 bool inside(int c, int r) {
   return c >= 0 && c < kColumns && r >= 0 && r < kRows;
 }
 
-// The blocks whose taps and removals the model plays; a board with any
-// other refuses to be modelled rather than be played wrong.
+// The model plays every kind the cell table has but the spawners, which
+// must be drawn first.
 bool known_block(char ch) {
-  return ch == kEmpty || is_tile(ch) || ch == kBomb || ch == kWild || ch == kBrick ||
-         is_movable(ch);
+  return shared::is_cell_char(ch) && !is_spawner(ch);
 }
 
 // The cell a movable block moves into.
 Move push_target(char kind, int c, int r) {
-  if (kind == kMoveLeft) return {c - 1, r};
-  if (kind == kMoveRight) return {c + 1, r};
-  return {c, r + 1};
+  const shared::CellStep way = shared::row_of_cell(kind)->way;
+  return {c + way.dc, r + way.dr};
 }
 
 }  // namespace
@@ -59,8 +54,8 @@ Rows Board::rows() const {
 
 bool Board::has_same_neighbour(int c, int r) const {
   const char k = at(c, r);
-  for (int d = 0; d < 4; ++d) {
-    const int nc = c + kDc[d], nr = r + kDr[d];
+  for (const shared::CellStep& s : shared::kBeside) {
+    const int nc = c + s.dc, nr = r + s.dr;
     if (inside(nc, nr) && at(nc, nr) == k) return true;
   }
   return false;
@@ -69,9 +64,10 @@ bool Board::has_same_neighbour(int c, int r) const {
 Effect Board::effect_of(Move m) const {
   if (!inside(m.c, m.r)) return Effect::none;
   const char k = at(m.c, m.r);
-  if (is_tile(k)) return has_same_neighbour(m.c, m.r) ? Effect::match : Effect::none;
-  if (k == kBomb) return Effect::bomb;
-  if (k == kWild) return Effect::wild;
+  if (shared::cell_has(k, shared::kMatches))
+    return has_same_neighbour(m.c, m.r) ? Effect::match : Effect::none;
+  if (shared::cell_has(k, shared::kGoesAtTap))
+    return shared::reach_of_cell(k).count > 0 ? Effect::bomb : Effect::wild;
   if (is_movable(k)) {
     // Walls and floor are solid; so is every block on the board.
     const Move t = push_target(k, m.c, m.r);
@@ -81,9 +77,9 @@ Effect Board::effect_of(Move m) const {
 }
 
 void Board::mark_removal(int c, int r, std::array<bool, kCells>& gone) const {
-  // A removal takes the block; a tile takes its same-kind neighbours with it,
-  // a bomb every block in the four cells around it. Walls and floor lie
-  // outside the grid, so nothing takes them.
+  // A removal takes the block and what its kind's reach takes: a tile its
+  // same-kind neighbours, a bomb every block in the four cells around it.
+  // Walls and floor lie outside the grid, so nothing takes them.
   int stack[kCells];
   int top = 0;
   auto push = [&](int cc, int rr) {
@@ -97,11 +93,14 @@ void Board::mark_removal(int c, int r, std::array<bool, kCells>& gone) const {
     const int i = stack[--top];
     const int cc = i % kColumns, rr = i / kColumns;
     const char k = at(cc, rr);
-    if (!is_tile(k) && k != kBomb) continue;
-    for (int d = 0; d < 4; ++d) {
-      const int nc = cc + kDc[d], nr = rr + kDr[d];
+    const shared::Reach reach = shared::reach_of_cell(k);
+    for (const shared::CellStep& s : reach) {
+      const int nc = cc + s.dc, nr = rr + s.dr;
       if (!inside(nc, nr)) continue;
-      if (k == kBomb || at(nc, nr) == k) push(nc, nr);
+      const char n = at(nc, nr);
+      if (reach.any_kind || n == k ||
+          (shared::any_set_off_beside() && shared::cell_has(n, shared::kSetOffBeside)))
+        push(nc, nr);
     }
   }
 }
@@ -112,7 +111,8 @@ Effect Board::apply(Move m) {
   switch (e) {
     case Effect::none: return e;
     case Effect::match:
-    case Effect::bomb: {
+    case Effect::bomb:
+    case Effect::wild: {
       std::array<bool, kCells> gone{};
       mark_removal(m.c, m.r, gone);
       for (int i = 0; i < kCells; ++i) {
@@ -122,7 +122,6 @@ Effect Board::apply(Move m) {
       }
       break;
     }
-    case Effect::wild: cell(m.c, m.r) = kEmpty; break;
     case Effect::push: {
       const Move t = push_target(at(m.c, m.r), m.c, m.r);
       cell(m.c, m.r) = kEmpty;
@@ -176,15 +175,16 @@ std::vector<Move> Board::distinct_moves() const {
       const Effect e = effect_of({c, r});
       if (e == Effect::none) continue;
       out.push_back({c, r});
-      // A tile group, or bombs that set each other off, give one outcome
-      // whichever of their cells is tapped.
+      // A tile group, or blocks of a kind that set each other off, give one
+      // outcome whichever of their cells is tapped.
       if (e == Effect::match) {
         mark_removal(c, r, seen);
       } else if (e == Effect::bomb) {
+        const char k = at(c, r);
         std::array<bool, kCells> blast{};
         mark_removal(c, r, blast);
         for (int j = 0; j < kCells; ++j) {
-          if (blast[static_cast<std::size_t>(j)] && cells_[static_cast<std::size_t>(j)] == kBomb)
+          if (blast[static_cast<std::size_t>(j)] && cells_[static_cast<std::size_t>(j)] == k)
             seen[static_cast<std::size_t>(j)] = true;
         }
       }

@@ -24,9 +24,6 @@ inline constexpr char kEmpty = shared::kEmptyCell;
 inline constexpr char kBomb = shared::cell_of_kind("bomb");
 inline constexpr char kWild = shared::cell_of_kind("wild");
 inline constexpr char kBrick = shared::cell_of_kind("brick");
-inline constexpr char kMoveLeft = shared::cell_of_kind("moveleft");
-inline constexpr char kMoveRight = shared::cell_of_kind("moveright");
-inline constexpr char kMoveDown = shared::cell_of_kind("movedown");
 inline constexpr char kSpawner3 = shared::cell_of_kind("random_lvl1");  // draws A, B or C
 inline constexpr char kSpawner4 = shared::cell_of_kind("random_lvl5");  // draws A, B, C or D
 
@@ -51,7 +48,8 @@ struct Move {
   friend bool operator==(const Move&, const Move&) = default;
 };
 
-// What a tap did.
+// What a tap did: took a group, set off a block whose removal takes others
+// (a bomb), took a block alone (a wild block), or moved a block.
 enum class Effect { none, match, bomb, wild, push };
 
 class Board {

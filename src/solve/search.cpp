@@ -109,10 +109,12 @@ bool obviously_lost(const Board& b) {
   if (b.cleared()) return false;
   // Tiles only ever fall: a tile stays in its column for good, so it can
   // only meet tiles of its kind in its own and the two next columns, and only
-  // a bomb in those columns can take it alone.
+  // a block whose removal takes any kind, standing within its reach's
+  // columns, can take it alone. (The cell table keeps movable blocks
+  // without a reach, so no such block changes column either.)
   std::uint32_t present[kColumns + 2] = {};  // kinds in the column, bit k for kind 'A' + k
   std::uint32_t twice[kColumns + 2] = {};    // kinds with two or more tiles there
-  bool bomb_in[kColumns + 2] = {};
+  bool blast_on[kColumns + 2] = {};          // a lone tile there may yet be blasted
   bool any_move = false;
   for (int c = 0; c < kColumns; ++c) {
     for (int r = 0; r < kRows; ++r) {
@@ -124,10 +126,16 @@ bool obviously_lost(const Board& b) {
         if (!any_move &&
             ((r + 1 < kRows && b.at(c, r + 1) == k) || (c + 1 < kColumns && b.at(c + 1, r) == k)))
           any_move = true;
-      } else if (k == kBomb) {
-        bomb_in[c + 1] = true;
-        any_move = true;
-      } else if (k == kWild) {
+        continue;
+      }
+      const shared::Reach reach = shared::reach_of_cell(k);
+      if (reach.any_kind) {
+        for (const shared::CellStep& s : reach) {
+          const int to = c + s.dc;
+          if (to >= 0 && to < kColumns) blast_on[to + 1] = true;
+        }
+      }
+      if (shared::cell_has(k, shared::kGoesAtTap)) {
         any_move = true;
       } else if (!any_move && is_movable(k)) {
         any_move = b.effect_of({c, r}) != Effect::none;
@@ -136,7 +144,7 @@ bool obviously_lost(const Board& b) {
   }
   if (!any_move) return true;
   for (int c = 1; c <= kColumns; ++c) {
-    if (bomb_in[c - 1] || bomb_in[c] || bomb_in[c + 1]) continue;
+    if (blast_on[c]) continue;
     const std::uint32_t once = present[c] & ~twice[c];
     if (once & ~present[c - 1] & ~present[c + 1]) return true;
   }

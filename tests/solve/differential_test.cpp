@@ -64,21 +64,21 @@ solve::Rows random_layout(std::mt19937_64& rng) {
 }
 
 // The board once the level is cleared: the kinds the cell table says go at
-// the clear go, and the bombs' blasts take the wild blocks beside them.
+// the clear go, and those whose removal takes any kind (the bombs) take the
+// blocks in their reach that stay (the wild blocks).
 solve::Rows after_clear(solve::Rows rows) {
   solve::Rows out = rows;
   for (int r = 0; r < solve::kRows; ++r) {
     for (int c = 0; c < solve::kColumns; ++c) {
       const char ch = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-      if (shared::cell_has(ch, shared::kGoesAtClear))
-        out[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = '.';
-      if (ch != solve::kBomb) continue;
-      const int dc[] = {0, 0, 1, -1}, dr[] = {1, -1, 0, 0};
-      for (int d = 0; d < 4; ++d) {
-        const int nc = c + dc[d], nr = r + dr[d];
+      if (!shared::cell_has(ch, shared::kGoesAtClear)) continue;
+      out[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = '.';
+      const shared::Reach reach = shared::reach_of_cell(ch);
+      if (!reach.any_kind) continue;
+      for (const shared::CellStep& s : reach) {
+        const int nc = c + s.dc, nr = r + s.dr;
         if (nc < 0 || nc >= solve::kColumns || nr < 0 || nr >= solve::kRows) continue;
-        char& n = out[static_cast<std::size_t>(nr)][static_cast<std::size_t>(nc)];
-        if (n == solve::kWild) n = '.';
+        out[static_cast<std::size_t>(nr)][static_cast<std::size_t>(nc)] = '.';
       }
     }
   }

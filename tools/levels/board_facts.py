@@ -16,7 +16,11 @@ _INT = re.compile(r"^\s*inline\s+constexpr\s+int\s+(k\w+)\s*=\s*(-?\d+)\s*;", re
 _CHAR = re.compile(r"^\s*inline\s+constexpr\s+char\s+(k\w+)\s*=\s*'([^'\\])'\s*;", re.M)
 _TRAIT = re.compile(r"^\s*(k\w+)\s*=\s*1u\s*<<\s*(\d+)\s*,", re.M)
 _TABLE = re.compile(r"CellKind\s+kCellKinds\[\]\s*=\s*\{(.*?)\n\};", re.S)
-_ROW = re.compile(r"\{'([^'\\])',\s*\"([^\"]*)\"(?:,\s*([^}]*?))?\s*\}")
+_STEPS = re.compile(r"^\s*inline\s+constexpr\s+CellStep\s+(k\w+)\[\]\s*=\s*\{(.*?)\};", re.M | re.S)
+_STEP = re.compile(r"\{\s*(-?\d+)\s*,\s*(-?\d+)\s*\}")
+_REACH = re.compile(r"^\s*inline\s+constexpr\s+Reach\s+(k\w+)\s*\{\s*(?:(k\w+)\s*(?:,\s*(true|false)\s*)?)?\}\s*;", re.M)
+_ROW = re.compile(r"\{'([^'\\])',\s*\"([^\"]*)\"(?:,\s*([^,{}]*?))?(?:,\s*(k\w+))?"
+                  r"(?:,\s*\{\s*(-?\d+)\s*,\s*(-?\d+)\s*\})?\s*\}")
 
 
 class HeaderError(ValueError):
@@ -65,11 +69,20 @@ class Facts:
             bits[name] = 1 << int(shift)
         if not bits:
             raise HeaderError(f"{cells_path}: no cell traits")
+        steps = {name: tuple((int(dc), int(dr)) for dc, dr in _STEP.findall(body))
+                 for name, body in _STEPS.findall(cells_text)}
+        reaches = {}
+        for name, of, any_kind in _REACH.findall(cells_text):
+            if of and of not in steps:
+                raise HeaderError(f"{cells_path}: reach {name} of unknown steps '{of}'")
+            reaches[name] = (steps[of] if of else (), any_kind == "true")
         table = _TABLE.search(cells_text)
         if not table:
             raise HeaderError(f"{cells_path}: no kCellKinds table")
         self.kinds = {}    # cell character -> block kind
         self.traits = {}   # cell character -> set of trait names ("falls", ...)
+        self.reach = {}    # cell character -> (steps (dc, dr) its removal takes, of any kind?)
+        self.way = {}      # cell character -> (dc, dr) a tap moves it; (0, 0) for none
         for line in table.group(1).splitlines():
             code = line.split("//")[0].strip()
             if not code:
@@ -77,7 +90,7 @@ class Facts:
             row = _ROW.fullmatch(code.rstrip(","))
             if not row:
                 raise HeaderError(f"{cells_path}: cannot read the table row '{code}'")
-            cell, kind, expr = row.groups()
+            cell, kind, expr, reach, dc, dr = row.groups()
             if cell in self.kinds:
                 raise HeaderError(f"{cells_path}: cell '{cell}' listed twice")
             names = set()
@@ -85,8 +98,12 @@ class Facts:
                 if word not in bits:
                     raise HeaderError(f"{cells_path}: unknown trait '{word}' of '{cell}'")
                 names.add(_snake(word))
+            if reach and reach not in reaches:
+                raise HeaderError(f"{cells_path}: unknown reach '{reach}' of '{cell}'")
             self.kinds[cell] = kind
             self.traits[cell] = names
+            self.reach[cell] = reaches[reach] if reach else ((), False)
+            self.way[cell] = (int(dc), int(dr)) if dc else (0, 0)
         if not self.kinds:
             raise HeaderError(f"{cells_path}: the kCellKinds table is empty")
         # The tiles are the kinds named by their own one letter.

@@ -472,32 +472,19 @@ class Builder:
 
 
 def tap(grid, c, r):
-    """Plays one tap forward; returns the new grid, or None when the tap does
-    nothing."""
+    """Plays one tap forward, by the cell table's traits and reaches; returns
+    the new grid, or None when the tap does nothing."""
     k = grid[r][c]
+    traits = F.traits.get(k, set())
     out = copy(grid)
-    if is_tile(k) or k == BOMB:
-        if is_tile(k) and not any(grid[ny][nx] == k for nx, ny in neighbours(c, r)):
+    if "matches" in traits or "goes_at_tap" in traits:
+        if "matches" in traits and not any(grid[ny][nx] == k for nx, ny in neighbours(c, r)):
             return None
-        gone = {(c, r)}
-        todo = [(c, r)]
-        while todo:
-            x, y = todo.pop()
-            here = grid[y][x]
-            if not (is_tile(here) or here == BOMB):
-                continue
-            for nx, ny in neighbours(x, y):
-                if (nx, ny) in gone or grid[ny][nx] == EMPTY:
-                    continue
-                if here == BOMB or grid[ny][nx] == here:
-                    gone.add((nx, ny))
-                    todo.append((nx, ny))
-        for x, y in gone:
+        for x, y in removal(grid, c, r):
             out[y][x] = EMPTY
-    elif k == WILD:
-        out[r][c] = EMPTY
-    elif k in MOVABLES:
-        tc, tr = {"<": (c - 1, r), ">": (c + 1, r), "v": (c, r + 1)}[k]
+    elif "movable" in traits:
+        dc, dr = F.way[k]
+        tc, tr = c + dc, r + dr
         if not (0 <= tc < COLS and 0 <= tr < ROWS) or grid[tr][tc] != EMPTY:
             return None
         out[r][c] = EMPTY
@@ -505,6 +492,28 @@ def tap(grid, c, r):
     else:
         return None
     return settle(out)
+
+
+def removal(grid, c, r):
+    """The cells a removal starting at (c, r) takes: each block what its
+    kind's reach takes."""
+    gone = {(c, r)}
+    todo = [(c, r)]
+    while todo:
+        x, y = todo.pop()
+        here = grid[y][x]
+        steps, any_kind = F.reach.get(here, ((), False))
+        for dc, dr in steps:
+            nx, ny = x + dc, y + dr
+            if not (0 <= nx < COLS and 0 <= ny < ROWS) or (nx, ny) in gone:
+                continue
+            there = grid[ny][nx]
+            if there == EMPTY:
+                continue
+            if any_kind or there == here or "set_off_beside" in F.traits.get(there, ()):
+                gone.add((nx, ny))
+                todo.append((nx, ny))
+    return gone
 
 
 class Plan:
