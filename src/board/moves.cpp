@@ -78,8 +78,13 @@ Cell cell_of(const Entity& e) {
 TapTake tap_takes(World& w, double x, double y) {
   TapTake out;
   // A tap made now lands in the next frame, after its timers: a match
-  // window or a freeze that ends then is already over for it.
-  state::GameState st = state::of(w);
+  // window or a freeze that ends then is already over for it. The three
+  // flags the tap reads, as they will stand then (the preview asks every
+  // frame: no copy of the whole record).
+  const state::GameState& now = state::of(w);
+  struct {
+    double destroyredbush, redbushalreadychecked, gameinplay;
+  } st{now.destroyredbush, now.redbushalreadychecked, now.gameinplay};
   if (const Entity* c = w.first(w.kinds().id("game_computer"))) {
     if (c->timer(static_cast<int>(ControllerTimer::latch)) == 1) {
       st.destroyredbush = 0;
@@ -89,7 +94,7 @@ TapTake tap_takes(World& w, double x, double y) {
   }
   if (st.gameinplay != 1) return out;
   // Every visible block under the point hears the tap, in creation order.
-  for (const Entity* e : w.all()) {
+  for (const Entity* e : w.living()) {
     if (!e->visible || !e->has_area() || !e->area().contains(x, y)) continue;
     switch (look(w, *e).role) {
       case Role::tile: {
@@ -107,7 +112,7 @@ TapTake tap_takes(World& w, double x, double y) {
 }
 
 bool at_rest(const World& w) {
-  for (const Entity* e : w.all()) {
+  for (const Entity* e : w.living()) {
     const shared::CellKind* k = cell_kind(w, *e);
     if (k && (k->traits & shared::kFalls) && w.free_test(*e, 0, 20)) return false;
   }
@@ -115,7 +120,7 @@ bool at_rest(const World& w) {
 }
 
 bool any_move(const World& w) {
-  for (const Entity* e : w.all()) {
+  for (const Entity* e : w.living()) {
     const Look l = look(w, *e);
     switch (l.role) {
       case Role::tile:

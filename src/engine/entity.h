@@ -50,6 +50,7 @@ class Entity {
   double x_ = 0, y_ = 0;
   Rect area_;  // relative to the position
   std::array<int, kTimerCount> timers_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  std::uint16_t running_ = 0;  // bit k: timer k counts down (above 0)
   std::uint64_t serial_ = 0;
   std::uint64_t order_ = 0;  // creation order; kept by a change of kind
   std::uint64_t born_ = 0;   // frame in which it was created

@@ -10,7 +10,7 @@ KindId KindRegistry::add(KindInfo info) {
 }
 
 KindId KindRegistry::id(std::string_view name) const {
-  auto it = by_name_.find(std::string(name));
+  auto it = by_name_.find(name);
   return it == by_name_.end() ? -1 : it->second;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/entity.h"
 #include "engine/geometry.h"
+#include "engine/name_map.h"
 
 namespace engine {
 
@@ -38,7 +39,7 @@ class KindRegistry {
 
  private:
   std::vector<KindInfo> kinds_;
-  std::unordered_map<std::string, KindId> by_name_;
+  NameMap<KindId> by_name_;
 };
 
 }  // namespace engine

@@ -75,7 +75,7 @@ std::optional<std::string> SpriteBook::parse(std::string_view text, std::string_
 }
 
 int SpriteBook::id(std::string_view name) const {
-  auto it = by_name_.find(std::string(name));
+  auto it = by_name_.find(name);
   return it == by_name_.end() ? -1 : it->second;
 }
 

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/name_map.h"
+
 namespace engine {
 
 struct Sprite {
@@ -41,7 +43,7 @@ class SpriteBook {
 
  private:
   std::vector<Sprite> sprites_;
-  std::unordered_map<std::string, int> by_name_;
+  NameMap<int> by_name_;
   std::uint64_t revision_ = 0;
 };
 

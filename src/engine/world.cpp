@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/text_wrap.h"
@@ -340,6 +341,8 @@ void World::move_to(Entity& e, double x, double y) {
 void World::set_timer(Entity& e, int k, int frames) {
   if (k < 0 || k >= kTimerCount) return;
   e.timers_[static_cast<std::size_t>(k)] = frames;
+  const auto bit = static_cast<std::uint16_t>(1u << k);
+  e.running_ = static_cast<std::uint16_t>(frames > 0 ? e.running_ | bit : e.running_ & ~bit);
 }
 
 int World::count(KindId kind) const {
@@ -564,10 +567,15 @@ void World::run_timers() {
   std::vector<std::pair<Entity*, int>> due;
   for (auto& p : order_) {
     Entity* e = p.get();
-    if (!e->alive_) continue;
-    for (int k = 0; k < kTimerCount; ++k) {
+    if (!e->alive_ || e->running_ == 0) continue;
+    // The running ones only, lowest first.
+    for (unsigned m = e->running_; m != 0; m &= m - 1) {
+      const int k = std::countr_zero(m);
       int& t = e->timers_[static_cast<std::size_t>(k)];
-      if (t > 0 && --t == 0) due.emplace_back(e, k);
+      if (--t == 0) {
+        due.emplace_back(e, k);
+        e->running_ = static_cast<std::uint16_t>(e->running_ & ~(1u << k));
+      }
     }
   }
   for (const auto& [entity, timer] : due) {
@@ -594,13 +602,21 @@ void World::run_taps(const std::vector<Tap>& taps) {
 }
 
 // Entities born in this frame get their first update next frame.
+// Each phase goes over the living as the phase began: what its handlers make
+// waits for the next frame.
 void World::run_updates(std::uint64_t now) {
-  for (Entity* e : all())
+  phase_.clear();
+  for (auto& e : order_)
+    if (e->alive_) phase_.push_back(e.get());
+  for (Entity* e : phase_)
     if (e->alive_ && e->born_ != now && !quit_) invoke([&] { e->on_update(*this); });
 }
 
 void World::run_end_updates(std::uint64_t now) {
-  for (Entity* e : all())
+  phase_.clear();
+  for (auto& e : order_)
+    if (e->alive_) phase_.push_back(e.get());
+  for (Entity* e : phase_)
     if (e->alive_ && e->born_ != now && !quit_) invoke([&] { e->on_end_update(*this); });
 }
 
@@ -615,28 +631,23 @@ void World::run_animation(std::uint64_t now) {
 // The screen's background, entities by layer, particles above the entities
 // of their layer, then the platform's overlays.
 void World::run_draw() {
-  DrawList list;
-  list.cmds.reserve(last_draw_.cmds.size());  // a frame draws about what the last one did
+  // Drawn into the list of the frame before last, whose room is kept.
+  DrawList list = std::move(spare_draw_);
+  list.cmds.clear();
   if (current_ >= 0) {
     const std::string& bg = screens_[static_cast<std::size_t>(current_)]->background;
     if (!bg.empty()) draw_sprite(sprites_.id(bg), 0, 0, 0, list);
   }
   // By layer, and in creation order within one (a plain sort on both
   // needs no buffer, as a stable one would each frame).
-  struct Drawn {
-    int layer;
-    std::size_t order;
-    Entity* e;
-  };
-  std::vector<Drawn> drawn;
-  drawn.reserve(order_.size());
+  drawn_.clear();
   for (auto& e : order_)
-    if (e->alive_ && e->visible) drawn.push_back({kinds_.info(e->kind_).layer, drawn.size(), e.get()});
-  std::sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) {
+    if (e->alive_ && e->visible) drawn_.push_back({kinds_.info(e->kind_).layer, drawn_.size(), e.get()});
+  std::sort(drawn_.begin(), drawn_.end(), [](const Drawn& a, const Drawn& b) {
     return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
   });
   bool particles_done = false;
-  for (const Drawn& d : drawn) {
+  for (const Drawn& d : drawn_) {
     Entity* e = d.e;
     if (!particles_done && d.layer > particle_layer) {
       particles_.draw(list);
@@ -646,6 +657,7 @@ void World::run_draw() {
   }
   if (!particles_done) particles_.draw(list);
   if (after_draw) after_draw(list);
+  spare_draw_ = std::move(last_draw_);
   last_draw_ = std::move(list);
 }
 

@@ -116,6 +116,42 @@ class World {
   Entity* first(KindId kind) const;
   std::vector<Entity*> all(KindId kind) const;
   std::vector<Entity*> all() const;  // live, in creation order
+  // The living in creation order, looked at where they stand (no copy):
+  // for a look that makes, discards and changes the kind of nothing on
+  // its way.
+  class Living {
+   public:
+    class iterator {
+     public:
+      Entity* operator*() const { return at_->get(); }
+      iterator& operator++() {
+        ++at_;
+        skip();
+        return *this;
+      }
+      bool operator==(const iterator& o) const { return at_ == o.at_; }
+
+     private:
+      friend class Living;
+      using Slot = std::unique_ptr<Entity>;
+      iterator(const Slot* at, const Slot* end) : at_(at), end_(end) { skip(); }
+      void skip() {
+        while (at_ != end_ && !(*at_)->alive()) ++at_;
+      }
+      const Slot* at_;
+      const Slot* end_;
+    };
+    iterator begin() const { return {first_, last_}; }
+    iterator end() const { return {last_, last_}; }
+
+   private:
+    friend class World;
+    Living(const std::unique_ptr<Entity>* first, const std::unique_ptr<Entity>* last)
+        : first_(first), last_(last) {}
+    const std::unique_ptr<Entity>* first_;
+    const std::unique_ptr<Entity>* last_;
+  };
+  Living living() const { return {order_.data(), order_.data() + order_.size()}; }
   Entity* find(std::uint64_t serial) const;
 
   // --- board tests ---
@@ -229,6 +265,17 @@ class World {
   SpatialIndex index_;
   Particles particles_;
   DrawList last_draw_;
+  // Kept from frame to frame so that a frame allocates nothing for its own
+  // lists: the one before last's draw list, the update phases' list of the
+  // living, the draw phase's order.
+  DrawList spare_draw_;
+  std::vector<Entity*> phase_;
+  struct Drawn {
+    int layer;
+    std::size_t order;
+    Entity* e;
+  };
+  std::vector<Drawn> drawn_;
 
   std::uint64_t frame_ = 0;
   std::uint64_t next_serial_ = 1;

@@ -118,30 +118,38 @@ int Focus::role_of(int kind) const {
   return roles_[k];
 }
 
-Focus::Layout Focus::layout() const {
-  Layout l;
-  std::vector<Stop> dialog, finish;
-  for (engine::Entity* e : world_.all()) {
+const Focus::Layout& Focus::layout() const {
+  Layout& l = layout_;
+  l.buttons.clear();
+  l.cells = false;
+  bool dialog = false, finish = false;
+  for (engine::Entity* e : world_.living()) {
     if (!e->visible || !e->has_area()) continue;
     const int role = role_of(e->kind());
     if (role < 0) continue;
     Stop s;
     s.box = e->area();
     s.serial = e->serial();
+    s.role = role;
     l.buttons.push_back(s);
-    if (role == int(Role::dialog)) dialog.push_back(s);
-    if (role == int(Role::finish)) finish.push_back(s);
+    dialog = dialog || role == int(Role::dialog);
+    finish = finish || role == int(Role::finish);
   }
-  if (!dialog.empty()) {
-    l.buttons = dialog;
-  } else if (!finish.empty()) {
-    l.buttons = finish;
+  // A dialog's buttons stand alone; so do a cleared level's.
+  if (dialog) {
+    std::erase_if(l.buttons, [](const Stop& s) { return s.role != int(Role::dialog); });
+  } else if (finish) {
+    std::erase_if(l.buttons, [](const Stop& s) { return s.role != int(Role::finish); });
   } else {
     l.cells = shared::current_level(world_) > 0;
   }
-  std::stable_sort(l.buttons.begin(), l.buttons.end(), [](const Stop& a, const Stop& b) {
+  // Reading order, ties as they were made: an insertion sort, stable with
+  // no buffer, for the handful a screen has.
+  const auto before = [](const Stop& a, const Stop& b) {
     return cy(a.box) != cy(b.box) ? cy(a.box) < cy(b.box) : cx(a.box) < cx(b.box);
-  });
+  };
+  for (auto it = l.buttons.begin(); it != l.buttons.end(); ++it)
+    std::rotate(std::upper_bound(l.buttons.begin(), it, *it, before), it, it + 1);
   return l;
 }
 
@@ -177,7 +185,7 @@ Focus::Stop Focus::resolve() {
     last_c_ = 0;
     last_r_ = board::kRows - 1;
   }
-  const Layout l = layout();
+  const Layout& l = layout();
   const bool dialog = !l.cells && std::any_of(l.buttons.begin(), l.buttons.end(), [&](auto& s) {
     const engine::Entity* e = world_.find(s.serial);
     return e && role_of(e->kind()) == int(Role::dialog);
@@ -274,7 +282,7 @@ std::vector<engine::Tap> Focus::press(Key key) {
   const Stop at = resolve();
   const bool was_visible = visible_;
   visible_ = true;
-  const Layout l = layout();
+  const Layout& l = layout();
   if (key == Key::back) {
     // Escape answers the dialog with no, or closes the panel, wherever the
     // focus stands.
@@ -315,7 +323,7 @@ FocusView Focus::view() {
   if (target_ && !target_->cell) {
     v.reached = world_.find(target_->serial);
   } else {
-    for (engine::Entity* e : world_.all()) {
+    for (engine::Entity* e : world_.living()) {
       const engine::KindInfo& info = world_.kinds().info(e->kind());
       if (e->visible && e->has_area() && e->area().contains(v.x, v.y) &&
           !(info.board && !info.removable)) {
@@ -329,6 +337,7 @@ FocusView Focus::view() {
 
 std::vector<engine::DrawCmd> Focus::ring_round(Rect r) {
   std::vector<engine::DrawCmd> ring;
+  ring.reserve(80);  // two bands of four sides and four corners of nine
   // Whole pixels, so that the pieces meet without seams.
   auto fill = [&](double x, double y, double w, double h, engine::Colour c) {
     engine::DrawCmd cmd;
@@ -380,17 +389,24 @@ bool Focus::remove_ring(engine::DrawList& frame) const {
 }
 
 void Focus::draw(engine::DrawList& out) {
-  drawn_.clear();
   const FocusView v = view();
-  if (!v.visible) return;
-  drawn_ = ring_round(v.ring);
+  if (!v.visible) {
+    drawn_.clear();
+    return;
+  }
+  // The same box has the same ring: made again only when the focus moves.
+  if (drawn_.empty() || !(v.ring.x == drawn_round_.x && v.ring.y == drawn_round_.y &&
+                          v.ring.w == drawn_round_.w && v.ring.h == drawn_round_.h)) {
+    drawn_ = ring_round(v.ring);
+    drawn_round_ = v.ring;
+  }
   insert_below_transitions(world_, out, drawn_);
 }
 
 void insert_below_transitions(const engine::World& world, engine::DrawList& out,
                               const std::vector<engine::DrawCmd>& cmds) {
-  std::vector<int> covers;
-  for (engine::Entity* e : world.all())
+  std::vector<int> covers;  // mostly none: no room is taken for them
+  for (engine::Entity* e : world.living())
     if (e->visible && e->sprite >= 0 && world.kinds().info(e->kind()).layer >= flow::kTransitionLayer)
       covers.push_back(e->sprite);
   auto at = std::find_if(out.cmds.begin(), out.cmds.end(), [&](const engine::DrawCmd& c) {

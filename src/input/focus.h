@@ -64,6 +64,7 @@ class Focus {
     bool cell = false;
     int c = 0, r = 0;
     std::uint64_t serial = 0;  // the button's entity
+    int role = -1;             // the button's role
   };
   struct Target {
     bool cell = true;
@@ -76,7 +77,9 @@ class Focus {
     bool cells = false;         // the board's cells take the focus too
   };
 
-  Layout layout() const;
+  // The stops as the screen stands; laid out anew each call, in room kept
+  // from the last (the ring is looked for every frame).
+  const Layout& layout() const;
   // The role of a kind's buttons, by kind id; below 0 for a kind the focus
   // does not visit. Names are compared once a kind, not every frame.
   int role_of(int kind) const;
@@ -108,6 +111,8 @@ class Focus {
   };
   std::optional<Step> last_step_;
   std::vector<engine::DrawCmd> drawn_;  // the ring as last drawn
+  engine::Rect drawn_round_;            // what it goes round
+  mutable Layout layout_;
   std::uint64_t presses_ = 0;
   mutable std::vector<signed char> roles_;  // by kind id; 127: not looked up yet
 };

@@ -69,7 +69,8 @@ std::optional<TapPreview::Shown> TapPreview::shown() {
 void TapPreview::draw(engine::DrawList& out) {
   const std::optional<Shown> s = shown();
   if (!s) return;
-  engine::DrawList mine;
+  engine::DrawList& mine = mine_;
+  mine.cmds.clear();
   const auto in = [&](int c, int r) {
     return std::binary_search(s->cells.begin(), s->cells.end(), board::Cell{c, r});
   };

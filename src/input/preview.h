@@ -44,6 +44,7 @@ class TapPreview {
   Focus& focus_;
   std::optional<Point> pointer_;
   std::uint64_t presses_at_pointer_ = 0;
+  engine::DrawList mine_;  // its pieces, in room kept from frame to frame
 };
 
 }  // namespace input

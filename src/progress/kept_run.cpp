@@ -113,28 +113,29 @@ std::optional<KeptBlock> block_of(std::string_view line) {
   return b;
 }
 
-// The board as it stands, when it is at rest on a cell grid; nullopt while
-// anything on it is under way.
+// The board as it stands into `out`, when it is at rest on a cell grid;
+// false while anything on it is under way.
 // `kept`: the board last kept, at rest when it was; the same board is still
 // at rest, and is not looked over again (a screen at rest asks every frame).
 // `cells`: the cell character of each kind id, filled as kinds are met.
-std::optional<std::vector<KeptBlock>> board_at_rest(World& w, const KeptRun* kept,
-                                                   std::vector<char>& cells) {
+// `fall`: room for what falls where nothing holds it.
+bool board_at_rest(World& w, const KeptRun* kept, std::vector<char>& cells,
+                   std::vector<KeptBlock>& out, std::vector<const Entity*>& fall) {
   const state::GameState& st = state::of(w);
-  if (st.gameinplay != 1) return std::nullopt;  // a dialog, a tutorial page, a thaw
+  if (st.gameinplay != 1) return false;  // a dialog, a tutorial page, a thaw
   const Entity* controller = w.first(w.kinds().id("game_computer"));
-  if (!controller) return std::nullopt;
+  if (!controller) return false;
   for (board::ControllerTimer t :
        {board::ControllerTimer::latch, board::ControllerTimer::thaw, board::ControllerTimer::check})
-    if (controller->timer(static_cast<int>(t)) >= 0) return std::nullopt;
+    if (controller->timer(static_cast<int>(t)) >= 0) return false;
   for (const char* k : {"restartyesno", "continue_after_lvl", "t_checker_end"})
-    if (w.count(w.kinds().id(k)) > 0) return std::nullopt;
+    if (w.count(w.kinds().id(k)) > 0) return false;
 
-  std::vector<KeptBlock> out;
-  std::vector<const Entity*> fall;  // what falls where nothing holds it
+  out.clear();
+  fall.clear();
   const engine::KindId bomb = w.kinds().id("bomb");
   constexpr char kUnknown = '\x7f';
-  for (Entity* e : w.all()) {
+  for (Entity* e : w.living()) {
     const auto k = static_cast<std::size_t>(e->kind());
     if (k >= cells.size()) cells.resize(k + 1, kUnknown);
     if (cells[k] == kUnknown) cells[k] = shared::cell_of_kind(w.kinds().info(e->kind()).name);
@@ -144,22 +145,21 @@ std::optional<std::vector<KeptBlock>> board_at_rest(World& w, const KeptRun* kep
     const double r = (e->y() - board::kTop) / board::kCell;
     if (c != std::floor(c) || r != std::floor(r) || c < 0 || c >= board::kColumns || r < 0 ||
         r >= board::kRows)
-      return std::nullopt;
+      return false;
     if (is_tile(cell) || e->kind() == bomb) fall.push_back(e);
     out.push_back({static_cast<int>(c), static_cast<int>(r), cell, board::spawner_draw(w, *e)});
   }
-  if (kept && kept->board == out) return out;
+  if (kept && kept->board == out) return true;
   // A block that would fall is still on its way.
   for (const Entity* e : fall)
-    if (w.free_test(*e, 0, 20)) return std::nullopt;
-  if (out.size() > kMaxBlocks || !board_keeps_the_rules(out)) return std::nullopt;
-  return out;
+    if (w.free_test(*e, 0, 20)) return false;
+  return out.size() <= kMaxBlocks && board_keeps_the_rules(out);
 }
 
 // The board as the level's entry made it, before anything fell.
 std::optional<std::vector<KeptBlock>> board_as_made(World& w) {
   std::vector<KeptBlock> out;
-  for (Entity* e : w.all()) {
+  for (Entity* e : w.living()) {
     const char cell = shared::cell_of_kind(w.kinds().info(e->kind()).name);
     if (cell == '\0') continue;
     const double c = (e->x() - board::kLeft) / board::kCell;
@@ -179,6 +179,12 @@ KeptRun run_fields(World& w) {
   run.score = st.currentscore;
   run.highest = st.highestscore;
   return run;
+}
+
+void set_run_fields(World& w, KeptRun& run) {
+  const state::GameState& st = state::of(w);
+  run.score = st.currentscore;
+  run.highest = st.highestscore;
 }
 
 bool whole_score(double v) {
@@ -292,8 +298,14 @@ void RunKeeper::after_frame(World& w) {
   }
   const int level = shared::current_level(w);
   if (level == 0) return;
-  if (auto blocks = board_at_rest(w, kept_ && kept_->level == level ? &*kept_ : nullptr, cells_))
-    keep_board(w, level, std::move(*blocks));
+  // Looked over in room kept from frame to frame; kept only when it changed.
+  if (!board_at_rest(w, kept_ && kept_->level == level ? &*kept_ : nullptr, cells_, looked_.board,
+                     falling_))
+    return;
+  looked_.level = level;
+  looked_.next_screen = 0;
+  set_run_fields(w, looked_);
+  keep(w, looked_);
 }
 
 void RunKeeper::level_entered(World& w) {

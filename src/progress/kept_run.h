@@ -66,6 +66,8 @@ class RunKeeper {
   std::string written_;              // the bytes last written
   std::optional<KeptRun> kept_;      // what they hold
   std::vector<char> cells_;          // each kind's cell character, by kind id, as met
+  KeptRun looked_;                   // the board at rest as last looked over
+  std::vector<const engine::Entity*> falling_;
   std::optional<KeptRun> resuming_;  // laid back at the next level entry
   int last_screen_ = -1;
 };

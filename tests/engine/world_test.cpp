@@ -132,6 +132,34 @@ TEST_F(Fixture, TimerSetAgainFiresOnceCountedFromTheLastSetting) {
   EXPECT_EQ(fired, std::vector<std::string>{"6:probe:timer0"});  // logged during frame 7
 }
 
+// Several due in one frame fire lowest first; one set to zero (or below)
+// has stopped and never fires; one stopped can run again.
+TEST_F(Fixture, TimersDueTogetherFireInOrderAndAStoppedOneNever) {
+  add({{"probe", 0, 0}});
+  world->launch();
+  Entity* p = world->first(kinds.id("probe"));
+  world->set_timer(*p, 9, 2);
+  world->set_timer(*p, 2, 2);
+  world->set_timer(*p, 11, 2);
+  world->set_timer(*p, 5, 3);
+  world->set_timer(*p, 7, 3);
+  world->step();
+  world->set_timer(*p, 11, 0);
+  world->set_timer(*p, 7, -1);
+  world->set_timer(*p, 4, 0);
+  g_log.clear();
+  for (int i = 0; i < 5; ++i) world->step();
+  world->set_timer(*p, 11, 1);
+  world->step();
+  std::vector<std::string> fired;
+  for (const auto& e : g_log)
+    if (e.find("timer") != std::string::npos) fired.push_back(e);
+  EXPECT_EQ(fired, (std::vector<std::string>{"1:probe:timer2", "1:probe:timer9", "2:probe:timer5",
+                                             "6:probe:timer11"}));
+  EXPECT_EQ(p->timer(11), -1);
+  EXPECT_EQ(p->timer(7), -1);
+}
+
 TEST_F(Fixture, SwitchAskedInAHandlerLandsAfterIt) {
   add({{"switcher", 0, 0}});
   add({{"probe", 0, 0}});
