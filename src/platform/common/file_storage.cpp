@@ -157,7 +157,8 @@ bool is_temp_name_of(std::string_view entry, std::string_view name) {
   if (!entry.starts_with(name)) return false;
   entry.remove_prefix(name.size());
   // The copy's own temporary files (see put_soon).
-  if (entry.starts_with(FileStorage::kNextSuffix)) entry.remove_prefix(FileStorage::kNextSuffix.size());
+  if (entry.starts_with(FileStorage::kNextSuffix))
+    entry.remove_prefix(FileStorage::kNextSuffix.size());
   if (entry == ".tmp") return true;  // the fixed name earlier versions used
   if (!entry.starts_with(kTempInfix) || entry.size() != kTempInfix.size() + kTempTail)
     return false;
@@ -248,11 +249,17 @@ void FileStorage::start_writer(Flush flush) {
     flush = [](const std::string& p, std::string_view bytes, std::string& why) {
       return replace_file(p, bytes, &why);
     };
+  // No thread to be had: write_soon writes at once. (The browser's build,
+  // without exceptions, never starts one.)
+#if defined(__cpp_exceptions)
   try {
+#endif
     writer_ = std::make_unique<Writer>(std::move(flush));
+#if defined(__cpp_exceptions)
   } catch (const std::system_error&) {
-    // No thread: write_soon writes at once.
+    writer_.reset();
   }
+#endif
 }
 
 bool FileStorage::ensure_directory() {
