@@ -1,4 +1,4 @@
-// Frame costs of four screens, headless and painted, as table rows; and the
+// Frame costs of the screens, headless and painted, as table rows; and the
 // taps that carry the windowed game from the menu to a board at rest.
 //
 //   frame_table_bench            one line a scenario:
@@ -59,9 +59,16 @@ struct Offscreen {
   SDL_Renderer* renderer = nullptr;
   platform::ImageRasteriser rasteriser;
   std::unique_ptr<platform::Painter> painter;
-  explicit Offscreen(game::Game& g) {
+  // As the window: 828 pixels tall (a 900-pixel screen), pictures
+  // smoothed when stretched, only what changed repainted.
+  bool as_window = false;
+  engine::DrawList shown;
+  explicit Offscreen(game::Game& g, bool window = false) : as_window(window) {
+    const double scale = as_window ? 828.0 / 800 : 1;
+    if (as_window) SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // The pixel format of a window on a 24-bit X display.
-    surface = SDL_CreateRGBSurfaceWithFormat(0, 440, 800, 32, SDL_PIXELFORMAT_RGB888);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, int(440 * scale + 0.5), int(800 * scale + 0.5), 32,
+                                             SDL_PIXELFORMAT_RGB888);
     if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
     if (!renderer) {
       std::fprintf(stderr, "frame_table_bench: no software renderer: %s\n", SDL_GetError());
@@ -70,14 +77,23 @@ struct Offscreen {
     painter = std::make_unique<platform::Painter>(renderer, g.sprites(), g.fonts(), g.assets_dir(),
                                                   rasteriser);
     painter->set_target_format(surface->format->format);
+    painter->set_view(scale, 0, 0);
   }
   ~Offscreen() {
+    if (as_window) SDL_ResetHint(SDL_HINT_RENDER_SCALE_QUALITY);
     painter.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
   }
   void paint(const engine::DrawList& list) {
-    painter->paint(list);
+    if (!as_window) {
+      painter->paint(list);
+    } else if (list == shown) {
+      return;  // the window shows it already
+    } else {
+      painter->paint_changes(list, shown);
+      shown = list;
+    }
     SDL_RenderPresent(renderer);
   }
 };
@@ -144,11 +160,11 @@ bool counting = false;
 // Times `frames` frames after `setup`, `rounds` times; each frame is timed
 // headless, and again with the paint of what it drew.
 void scenario(const char* name, const std::string& setup, const std::string& frame_cmd,
-              int frames, int rounds, const std::string& first_cmd = "") {
+              int frames, int rounds, const std::string& first_cmd = "", bool as_window = false) {
   if (!std::string(name).starts_with(only)) return;
   std::vector<double> headless, painted;
   Bench b;
-  Offscreen off(b.d->game());
+  Offscreen off(b.d->game(), as_window);
   if (counting) {
     frames = std::max(1, frames / (rounds > 1 ? 1 : 10));
     rounds = std::max(1, rounds / 10);
@@ -253,6 +269,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   scenario("menu", "", "frames 1", 3000, 1);
+  scenario("window's menu, only what changed repainted", "", "frames 1", 3000, 1, "", true);
   scenario("level, full 7 x 11 board at rest",
            "goto room_game_level_7\n" + full_board(0) + "frames 5", "frames 1", 3000, 1);
   scenario("fact screen", "goto 1\nframes 1", "frames 1", 3000, 1);

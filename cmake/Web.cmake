@@ -45,8 +45,10 @@ target_link_options(tuvis PRIVATE
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/sdl-js-functions.txt
   --shell-file ${web}/shell.html
   "SHELL:--pre-js ${web}/pre.js"
-  "SHELL:--pre-js ${web}/page.js")
-set_property(TARGET tuvis APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${web}/pre.js ${web}/page.js)
+  "SHELL:--pre-js ${web}/page.js"
+  "SHELL:--js-library ${web}/page-lib.js")
+set_property(TARGET tuvis APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${web}/pre.js ${web}/page.js
+  ${web}/page-lib.js)
 # Debian's emscripten runs its JS tools at the link on node with Debian's
 # own modules: any build folder finds them, whatever the shell has set.
 set(tuvis_node_path /usr/share/nodejs)

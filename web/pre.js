@@ -403,7 +403,8 @@ function tuvisMixer() {
 }
 tuvis.mixerSource = '(' + tuvisMixer.toString() + ')();';
 
-var tuvisSound = {ctx: null, node: null, ready: null, muted: false, music: null, decoded: {}, ends: {},
+var tuvisSound = {ctx: null, node: null, ready: null, muted: false, ran: false, mutedStop: false,
+  music: null, decoded: {}, ends: {},
   volumes: {t: 'volumes', music: 1, effects: 1}};
 tuvis.sound = tuvisSound;  // for the tests
 function tuvisAudio() { return tuvisSound.ctx; }
@@ -413,16 +414,24 @@ function tuvisSoundStart() {
   if (tuvisSound.ready) return tuvisSound.ready;
   var Ctx = typeof AudioContext !== 'undefined' ? AudioContext : typeof webkitAudioContext !== 'undefined' ? webkitAudioContext : null;
   if (!Ctx) return (tuvisSound.ready = Promise.resolve(null));
-  // The longest buffers the browser offers: the sound wakes the audio
-  // thread far less often (half the cost of a still level with music), and
-  // the game's one single play, the applause at a level's end, follows no
-  // tap that a short delay would spoil.
-  var ctx = tuvisSound.ctx = new Ctx({latencyHint: 'playback'});
+  // Half a second of sound at a time: the audio thread wakes that seldom,
+  // which is most of what a still level with music costs (a quarter of it
+  // with the browser's own 'playback' buffers). The game's one single play,
+  // the applause at a level's end, follows no tap that the delay would
+  // spoil, and muting stops the context rather than waiting for the buffer.
+  var ctx = tuvisSound.ctx = new Ctx({latencyHint: 0.5});
   // A resume the browser carries out late (the tap that let the sound
   // start was the one on Exit, or came just as the page was hidden) must
-  // not bring the sound back into a game that has stopped.
+  // not bring the sound back into a game that has stopped or is muted.
   ctx.addEventListener('statechange', function () {
-    if (ctx.state === 'running' && (tuvis.quit || tuvis.sleeping || !tuvis.holdsGame)) ctx.suspend();
+    if (ctx.state !== 'running') return;
+    tuvisSound.ran = true;
+    if (tuvis.quit || tuvis.sleeping || !tuvis.holdsGame) {
+      ctx.suspend();
+    } else if (tuvisSound.muted) {
+      tuvisSound.mutedStop = true;
+      ctx.suspend();
+    }
   });
   if (!ctx.audioWorklet) {
     // No worklet (a page not served over https): no sound rather than
@@ -504,10 +513,22 @@ Module.tuvisSoundVolumes = function (music, effects) {
   tuvisSound.volumes = {t: 'volumes', music: music, effects: effects};
   if (tuvisSound.node) tuvisSound.node.port.postMessage(tuvisSound.volumes);
 };
+// Muted, the context stops too: nothing is heard from the buffer already
+// sent, and a muted game costs no sound at all. It goes on when unmuted
+// only if muting stopped it.
 Module.tuvisSoundMute = function (on) {
   tuvisSound.muted = on;
   if (on) tuvisSound.ends = {};
   if (tuvisSound.node) tuvisSound.node.port.postMessage({t: 'mute', on: on});
+  var ctx = tuvisAudio();
+  if (!ctx) return;
+  if (on && ctx.state === 'running') {
+    tuvisSound.mutedStop = true;
+    ctx.suspend();
+  } else if (!on && tuvisSound.mutedStop) {
+    tuvisSound.mutedStop = false;
+    if (!tuvis.quit && !tuvis.sleeping && tuvis.holdsGame) ctx.resume();
+  }
 };
 // The music's pack is in place: the track asked for starts.
 Module.tuvisSoundArrived = function () {
@@ -625,9 +646,13 @@ Module.tuvisWake = function () {
 
 // Browsers keep sound off until the player touches the page; touchend,
 // pointerup and keydown are what they count as a touch (touchstart is not).
+// Muted, the first touch still lets the sound start (a browser may allow it
+// only in a touch), and it stops again at once.
 function tuvisUnlockSound() {
   var ctx = tuvisAudio();
-  if (ctx && ctx.state === 'suspended' && !tuvis.quit && !tuvis.sleeping && tuvis.holdsGame) ctx.resume();
+  if (!ctx || ctx.state !== 'suspended' || tuvis.quit || tuvis.sleeping || !tuvis.holdsGame) return;
+  if (tuvisSound.muted && tuvisSound.ran) return;
+  ctx.resume();
 }
 if (typeof document !== 'undefined') {
   ['touchend', 'pointerup', 'mouseup', 'keydown'].forEach(function (type) {

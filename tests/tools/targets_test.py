@@ -124,8 +124,8 @@ class Targets(unittest.TestCase):
             "runs: novice median end = 4 (target >= 10)",
             "runs: random finish = 0.1% (target <= 0.0%)",
         ])
-        # Until the set meets them these are open, not misses.
-        self.assertEqual(self.evaluate(one, runs=runs, strict=False), [])
+        # The set meets them, so they are misses without --strict too.
+        self.assertEqual(len(self.evaluate(one, runs=runs, strict=False)), 5)
 
     def slipping(self, shares, deep=2.0, novice=0.5):
         """Levels 1..len(shares) with those fallible-0.5 shares."""

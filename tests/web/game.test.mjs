@@ -34,14 +34,15 @@ describe('the web game on a phone', () => {
     await waitForGame(d);
     await waitForScreen(d, 'room_menu');
 
-    // The backing store is the page's size in device pixels. (The test looks
-    // through d, which is no tap: the sound must wait for the real one.)
+    // The backing store is the page's size in device pixels, at most two to
+    // a CSS pixel. (The test looks through d, which is no tap: the sound
+    // must wait for the real one.)
     const canvas = await d.evaluate(() => {
       const c = document.getElementById('canvas');
       return {w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight, dpr: devicePixelRatio};
     });
     assert.equal(canvas.dpr, 3);
-    assert.deepEqual([canvas.w, canvas.h], [canvas.cssW * 3, canvas.cssH * 3]);
+    assert.deepEqual([canvas.w, canvas.h], [canvas.cssW * 2, canvas.cssH * 2]);
     assert.deepEqual([canvas.cssW, canvas.cssH], [phone.viewport.width, phone.viewport.height]);
     await waitFrames(d, 20);
     await page.screenshot({path: shots + 'menu.png'});

@@ -277,7 +277,8 @@ describe('the page around the game', () => {
     await context.close();
   });
 
-  timedTest('a hidden page runs no frames and plays no sound; shown again, both come back', {loads: 1, frames: 30},
+  timedTest('a hidden page runs no frames and plays no sound; shown again, both come back; muted, the sound stops until unmuted',
+    {loads: 1, frames: 45},
     async () => {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
@@ -310,6 +311,19 @@ describe('the page around the game', () => {
     assert.ok(at.length >= 5);
     at.forEach((t, k) => assert.ok(t - back >= k * (1000 / 30) - 1,
       `frame ${k + 1} after coming back ran ${(t - back).toFixed(1)} ms after it`));
+
+    // Muted, the sound stops (no buffer left to play out); another touch, or
+    // hiding and showing the page, does not start it, and unmuting does.
+    const speaker = (await inspect(d)).entities.find((e) => e.kind === 'sound_toggle');
+    await tap(d, {x: speaker.cx, y: speaker.cy});
+    await until(d, () => window.tuvis.sound.ctx.state === 'suspended', null, {what: 'the sound muted'});
+    await tap(d, {x: 20, y: 20});
+    await setHidden(page, true);
+    await setHidden(page, false);
+    await letFramesPass(d, 6);
+    assert.equal(await audioState(page), 'suspended');
+    await tap(d, {x: speaker.cx, y: speaker.cy});
+    await until(d, () => window.tuvis.sound.ctx.state === 'running', null, {what: 'the sound unmuted'});
     await context.close();
   });
 

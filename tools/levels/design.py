@@ -168,7 +168,9 @@ def careful_aim(n):
     return round((1.0, 0.97, 0.94, 0.89)[k % 4] - drop, 3)
 
 
-SPIKE_LEVELS = {27, 81}   # the marked spike of the hard stretch (and of the later levels)
+# The marked spike of the hard stretch (and of the later levels) stands at
+# its end: the player who slips meets it with ten levels' bank behind him.
+SPIKE_LEVELS = {30, 81}
 
 
 def slip_aim(n):

@@ -95,7 +95,7 @@ FAMILIES = {            # the design tool's shapes, by family
 }
 # Targets of this edition of the set that its boards do not meet yet:
 # measured and printed as OPEN, counted as misses only with --strict.
-PENDING = {"run", "spike", "depth"}
+PENDING = {"depth"}
 
 # New blocks, by cell characters, and how --no-blocks names them.
 NEW_BLOCKS = [("bomb", F.cell_of("bomb")), ("wild", F.cell_of("wild")),

@@ -11,6 +11,24 @@ namespace platform {
 
 namespace {
 constexpr double kW = shared::kScreenWidth, kH = shared::kScreenHeight;
+
+// A hash of each kTile x kTile block of the picture's pixels.
+std::vector<std::uint64_t> tile_hashes(SDL_Surface* s, int tile) {
+  std::vector<std::uint64_t> out;
+  if (SDL_MUSTLOCK(s) || s->format->BytesPerPixel != 4) return out;
+  const int tx = (s->w + tile - 1) / tile, ty = (s->h + tile - 1) / tile;
+  out.assign(std::size_t(tx) * std::size_t(ty), 0xcbf29ce484222325ull);
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    std::uint64_t* h = &out[std::size_t(y / tile) * std::size_t(tx)];
+    for (int x = 0; x < s->w; ++x) {
+      std::uint64_t& v = h[x / tile];
+      v = (v ^ row[x]) * 0x100000001b3ull;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, const engine::SpriteBook& sprites,
@@ -145,6 +163,39 @@ SDL_Texture* Painter::texture_of(SDL_Surface* surf, bool opaque) {
   return SDL_CreateTextureFromSurface(renderer_, surf);
 }
 
+bool Painter::smooths() {
+  if (smooths_ < 0) {
+    // Whatever SDL's hints say, as the renderer will stretch a picture.
+    smooths_ = 0;
+    if (SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STATIC, 1, 1)) {
+      SDL_ScaleMode mode = SDL_ScaleModeNearest;
+      smooths_ = SDL_GetTextureScaleMode(t, &mode) == 0 && mode != SDL_ScaleModeNearest;
+      SDL_DestroyTexture(t);
+    }
+  }
+  return smooths_ == 1;
+}
+
+SDL_Surface* Painter::at_drawn_size(SDL_Surface* surf, int w, int h) {
+  // The rasteriser keeps the art's proportions, so a picture may come a
+  // pixel short of its box; the renderer would then stretch it on every
+  // paint, through a scratch picture the box's size. Stretched once here
+  // with the same smoothing it is a plain copy, and a copy of a part of it
+  // shows the same pixels as the whole.
+  if ((surf->w == w && surf->h == h) || surf->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surf) ||
+      !smooths())
+    return surf;
+  SDL_Surface* box = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surf->format->format);
+  if (!box) return surf;
+  if (SDL_SoftStretchLinear(surf, nullptr, box, nullptr) != 0) {
+    SDL_FreeSurface(box);
+    return surf;
+  }
+  SDL_FreeSurface(surf);
+  return box;
+}
+
 void Painter::evict_to_budget(bool animation) {
   std::size_t& bytes = cache_bytes_[animation ? 1 : 0];
   // The budgets hold the same pictures whatever the window's size.
@@ -182,14 +233,19 @@ const Painter::Cached& Painter::sprite_texture(int sprite, int frame) {
   const double raster = animation ? std::min(scale_, 0.5) : scale_;
   std::size_t bytes = 0;
   Cover cover = Cover::partial;
+  std::vector<std::uint64_t> tiles;
   const int w = std::max(1, static_cast<int>(std::lround(s.width * raster)));
   const int h = std::max(1, static_cast<int>(std::lround(s.height * raster)));
   if (SDL_Surface* surf = rasteriser_.draw(path, w, h)) {
+    if (!animation) surf = at_drawn_size(surf, w, h);
     bytes = std::size_t(w) * std::size_t(h) * 4;
     // Fully opaque pictures (the backgrounds) need no blending, which
     // spares the software renderer most of its work; empty ones (the
     // first and last frames of a fade) need no drawing at all.
     cover = coverage(surf);
+    // Hashed as drawn: a block of the picture is a block of the screen.
+    if (s.frames > 1 && !animation && surf->w == w && surf->h == h)
+      tiles = tile_hashes(surf, kTile);
     if (cover != Cover::empty) tex = texture_of(surf, cover == Cover::opaque);
     if (tex)
       SDL_SetTextureBlendMode(tex, cover == Cover::opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -198,7 +254,7 @@ const Painter::Cached& Painter::sprite_texture(int sprite, int frame) {
   }
   Cached& c = sprite_cache_[key];
   c = Cached{tex, tex ? bytes : 0, ++use_clock_, tex && cover == Cover::opaque, animation,
-             cover == Cover::empty, w, h};
+             cover == Cover::empty, w, h, std::move(tiles)};
   if (tex) cache_bytes_[animation ? 1 : 0] += bytes;
   evict_to_budget(animation);
   // Eviction never takes the entry just made, so `c` still stands.
@@ -383,7 +439,8 @@ void Painter::text(const std::string& s, double x, double y, int f, engine::Colo
   SDL_RenderCopy(renderer_, it->second.first, nullptr, &dst);
 }
 
-void Painter::paint_commands(const engine::DrawList& list, const engine::Rect* only) {
+void Painter::paint_commands(const engine::DrawList& list, const engine::Rect* only,
+                             const std::vector<engine::Rect>* boxes) {
   // Nothing under an opaque full-screen picture (a transition at its
   // darkest) needs painting, nor rasterising.
   std::size_t from = 0;
@@ -394,7 +451,7 @@ void Painter::paint_commands(const engine::DrawList& list, const engine::Rect* o
     }
   for (std::size_t i = from; i < list.cmds.size(); ++i) {
     const engine::DrawCmd& c = list.cmds[i];
-    if (only && !only->overlaps(bounds(c))) continue;
+    if (only && !only->overlaps(boxes ? (*boxes)[i] : bounds(c))) continue;
     switch (c.type) {
       case engine::DrawCmd::Type::sprite: sprite(c.sprite, c.frame, c.x, c.y, c.alpha); break;
       case engine::DrawCmd::Type::text:
@@ -424,9 +481,46 @@ engine::Rect Painter::bounds(const engine::DrawCmd& c) {
   }
 }
 
+bool Painter::frame_change(const engine::DrawCmd& now, const engine::DrawCmd& before,
+                           std::vector<SDL_Rect>& out) {
+  if (now.type != engine::DrawCmd::Type::sprite || now.sprite < 0 || now.frame == before.frame)
+    return false;
+  engine::DrawCmd same = before;
+  same.frame = now.frame;
+  if (!(same == now)) return false;
+  // The new frame first: making it may push the old one out.
+  const Cached& pic = sprite_texture(now.sprite, now.frame);
+  const auto was = sprite_cache_.find({before.sprite, before.frame});
+  if (was == sprite_cache_.end() || was->second.tiles.empty()) return false;
+  const Cached& old = was->second;
+  if (pic.tiles.size() != old.tiles.size() || pic.w != old.w || pic.h != old.h) return false;
+  // Both frames drawn at their own size, as sprite() draws them.
+  const engine::Sprite& s = sprites_.at(now.sprite);
+  const SDL_Rect dst = to_screen(now.x, now.y, s.width, s.height);
+  if (std::abs(dst.w - pic.w) > 1 || std::abs(dst.h - pic.h) > 1) return false;
+  if ((!pic.texture && !pic.empty) || (!old.texture && !old.empty)) return false;
+  const int tx = (pic.w + kTile - 1) / kTile;
+  for (std::size_t i = 0; i < pic.tiles.size(); ++i) {
+    if (pic.tiles[i] == old.tiles[i]) continue;
+    const int x = int(i % std::size_t(tx)) * kTile, y = int(i / std::size_t(tx)) * kTile;
+    const SDL_Rect r{dst.x + x, dst.y + y, std::min(kTile, pic.w - x), std::min(kTile, pic.h - y)};
+    // Next to the block before it in the row: one rectangle.
+    if (!out.empty() && out.back().y == r.y && out.back().h == r.h &&
+        out.back().x + out.back().w == r.x) {
+      out.back().w += r.w;
+    } else {
+      out.push_back(r);
+    }
+  }
+  return true;
+}
+
 void Painter::paint_changes(const engine::DrawList& list, const engine::DrawList& before) {
   // The same list may show other pictures now: a whole frame.
   if (follow_book() || list.cmds.size() != before.cmds.size()) return paint(list);
+  // Changes of frame alone: the blocks that differ; any other change: one
+  // box around all of them, before and after.
+  std::vector<SDL_Rect> dirty;
   bool any = false;
   double x0 = kW, y0 = kH, x1 = 0, y1 = 0;
   const auto grow = [&](const engine::Rect& r) {
@@ -437,25 +531,46 @@ void Painter::paint_changes(const engine::DrawList& list, const engine::DrawList
     y1 = std::max(y1, r.y + r.h);
   };
   for (std::size_t i = 0; i < list.cmds.size(); ++i)
-    if (!(list.cmds[i] == before.cmds[i])) {
+    if (!(list.cmds[i] == before.cmds[i]) && !frame_change(list.cmds[i], before.cmds[i], dirty)) {
       grow(bounds(before.cmds[i]));
       grow(bounds(list.cmds[i]));
     }
-  if (!any) return;
-  // A pixel of margin against rounding; most of the screen: paint it all.
-  x0 = std::max(0.0, x0 - 1);
-  y0 = std::max(0.0, y0 - 1);
-  x1 = std::min(kW, x1 + 1);
-  y1 = std::min(kH, y1 + 1);
-  if (x1 <= x0 || y1 <= y0) return;
-  if ((x1 - x0) * (y1 - y0) > 0.6 * kW * kH) return paint(list);
-  const engine::Rect dirty{x0, y0, x1 - x0, y1 - y0};
-  const SDL_Rect clip = to_screen(dirty.x, dirty.y, dirty.w, dirty.h);
-  SDL_RenderSetClipRect(renderer_, &clip);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0xFF, 0xF0, 0xF6, 0xFF);
-  SDL_RenderFillRect(renderer_, &clip);
-  paint_commands(list, &dirty);
+  const SDL_Rect view = to_screen(0, 0, kW, kH);
+  SDL_Rect box{0, 0, 0, 0};
+  if (any) {
+    // A pixel of margin against rounding.
+    x0 = std::max(0.0, x0 - 1);
+    y0 = std::max(0.0, y0 - 1);
+    x1 = std::min(kW, x1 + 1);
+    y1 = std::min(kH, y1 + 1);
+    if (x1 > x0 && y1 > y0) box = to_screen(x0, y0, x1 - x0, y1 - y0);
+  }
+  // Within the screen and not inside the box; most of the screen: paint it all.
+  double area = double(box.w) * double(box.h);
+  std::size_t kept = 0;
+  for (const SDL_Rect& r : dirty) {
+    SDL_Rect in, both;
+    if (!SDL_IntersectRect(&r, &view, &in)) continue;
+    if (SDL_IntersectRect(&in, &box, &both) && SDL_RectEquals(&in, &both)) continue;
+    dirty[kept++] = in;
+    area += double(in.w) * double(in.h);
+  }
+  dirty.resize(kept);
+  if (box.w > 0 && box.h > 0) dirty.push_back(box);
+  if (dirty.empty()) return;
+  if (area > 0.6 * double(view.w) * double(view.h)) return paint(list);
+  std::vector<engine::Rect> boxes(list.cmds.size());
+  for (std::size_t i = 0; i < list.cmds.size(); ++i) boxes[i] = bounds(list.cmds[i]);
+  for (const SDL_Rect& clip : dirty) {
+    SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0xFF, 0xF0, 0xF6, 0xFF);
+    SDL_RenderFillRect(renderer_, &clip);
+    // The logical area the clip shows, a pixel wider: which commands to paint.
+    const engine::Rect only{(clip.x - ox_) / scale_ - 1, (clip.y - oy_) / scale_ - 1,
+                            clip.w / scale_ + 2, clip.h / scale_ + 2};
+    paint_commands(list, &only, &boxes);
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 

@@ -61,6 +61,11 @@ class Painter {
 
  private:
   SDL_Texture* texture_of(SDL_Surface* surface, bool opaque);
+  // The picture at the size it is drawn at; `surface` is freed when it is
+  // replaced.
+  SDL_Surface* at_drawn_size(SDL_Surface* surface, int w, int h);
+  bool smooths();  // whether the renderer smooths a stretched picture
+  int smooths_ = -1;
   Uint32 texture_format_ = SDL_PIXELFORMAT_UNKNOWN;  // for pictures with alpha
   Uint32 opaque_format_ = SDL_PIXELFORMAT_UNKNOWN;   // the target's own
   TTF_Font* font(int font);
@@ -86,14 +91,24 @@ class Painter {
     bool animation = false;
     bool empty = false;  // not one pixel to draw
     int w = 0, h = 0;    // the texture's size
+    // Of a frame of an animated picture: a hash of each kTile x kTile
+    // block of its pixels, row by row, so that a change of frame repaints
+    // only the blocks that differ.
+    std::vector<std::uint64_t> tiles;
   };
+  static constexpr int kTile = 16;
   const Cached& sprite_texture(int sprite, int frame);
   std::string sprite_dir(const engine::Sprite& s) const;
   // True when the command is an opaque picture covering the whole screen.
   bool covers_screen(const engine::DrawCmd& c);
   // The logical area a command paints over.
   engine::Rect bounds(const engine::DrawCmd& c);
-  void paint_commands(const engine::DrawList& list, const engine::Rect* only);
+  void paint_commands(const engine::DrawList& list, const engine::Rect* only,
+                      const std::vector<engine::Rect>* boxes = nullptr);
+  // The physical pixels a change of frame alone repaints (the blocks that
+  // differ); false when the change is more than that.
+  bool frame_change(const engine::DrawCmd& now, const engine::DrawCmd& before,
+                    std::vector<SDL_Rect>& out);
   void evict_to_budget(bool animation);
   std::map<std::pair<int, int>, Cached> sprite_cache_;
   std::size_t cache_bytes_[2] = {0, 0};  // pictures, animations
