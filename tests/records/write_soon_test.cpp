@@ -82,8 +82,9 @@ TEST(WriteSoon, TheRestOfTheBoardDoesNotWaitForTheDisk) {
     EXPECT_EQ(run->level, 24);
     EXPECT_FALSE(run->board.empty());
     {
-      std::lock_guard l(disk.m);
-      EXPECT_GE(disk.asked, 1);
+      // The writer has the run in hand (it may take it up after the frame).
+      std::unique_lock l(disk.m);
+      EXPECT_TRUE(disk.cv.wait_for(l, std::chrono::seconds(60), [&] { return disk.asked >= 1; }));
     }
     EXPECT_FALSE(std::filesystem::exists(file));
     kept = *bytes;
