@@ -402,7 +402,7 @@ std::string continue_chip_score(const KeptRun& run) {
 }
 
 void register_kept_run_kinds(engine::KindRegistry& kinds, RunKeeper& keeper) {
-  engine::KindInfo info{.name = "menu_continue", .sprite = "spr_btn_resume", .layer = kButtonLayer};
+  engine::KindInfo info{.name = "menu_continue", .keys = engine::Keys::button, .sprite = "spr_btn_resume", .layer = kButtonLayer};
   info.make = [&keeper] { return std::make_unique<MenuContinue>(keeper); };
   kinds.add(std::move(info));
 }
