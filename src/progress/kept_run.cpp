@@ -346,7 +346,7 @@ void RunKeeper::keep(World& w, const KeptRun& run) {
   if (!whole_score(run.score) || !whole_score(run.highest)) return;
   std::string bytes = kept_run_file(run);
   if (bytes != written_) {
-    if (!w.services().storage().write(kKeptRunFile, bytes)) return;
+    if (!w.services().storage().write_soon(kKeptRunFile, bytes)) return;
     written_ = std::move(bytes);
   }
   kept_ = run;

@@ -301,9 +301,13 @@ struct Saves {
       warning = "Your progress cannot be kept: " + why + ". You can still play.";
     }
     if (!save_dir.empty()) folder.emplace(save_dir, game::kSaveFiles);
+    // The kept run is written at every rest of the board: its flush to
+    // disk is the writer's, not the frame's.
+    if (why.empty()) storage.start_writer();
   }
-  FileStorage storage;
+  // The lock is let go last, once the writer has finished with the files.
   std::optional<SaveFolder> folder;
+  FileStorage storage;
   std::string warning;  // told at start when nothing can be kept
 };
 
