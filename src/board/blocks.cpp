@@ -65,7 +65,8 @@ void take_reach(World& w, const Entity& e, const shared::Reach& reach) {
     w.point_remove_if(e, o.dx, o.dy, e.kind());
     if constexpr (shared::any_set_off_beside()) {
       for (const shared::CellKind& k : shared::kCellKinds)
-        if (k.traits & shared::kSetOffBeside) w.point_remove_if(e, o.dx, o.dy, w.kinds().id(k.kind));
+        if (k.traits & shared::kSetOffBeside)
+          w.point_remove_if(e, o.dx, o.dy, w.kinds().id(k.kind));
     }
   }
 }
@@ -210,10 +211,8 @@ class Bound : public Entity {};
 template <std::size_t Row>
 void add_cell_kind(engine::KindRegistry& kinds) {
   constexpr shared::CellKind k = shared::kCellKinds[Row];
-  engine::KindInfo info{.name = std::string(k.kind),
-                        .board = true,
-                        .solid = true,
-                        .tag = static_cast<int>(Row)};
+  engine::KindInfo info{
+      .name = std::string(k.kind), .board = true, .solid = true, .tag = static_cast<int>(Row)};
   if constexpr (shared::is_tile_cell(k.cell)) {
     static_assert(kTileKinds[Row] == k.kind, "the tiles lead the cell table, in order");
     info.sprite = "tile_" + info.name;

@@ -99,8 +99,8 @@ TapTake tap_takes(World& w, double x, double y) {
     switch (look(w, *e).role) {
       case Role::tile: {
         // In the match window a tile goes whatever its neighbours.
-        const bool goes = st.redbushalreadychecked == 0 ? has_same_neighbour(w, *e)
-                                                        : st.destroyredbush == 1;
+        const bool goes =
+            st.redbushalreadychecked == 0 ? has_same_neighbour(w, *e) : st.destroyredbush == 1;
         if (goes) take(w, *e, out);
         break;
       }

@@ -13,8 +13,16 @@
 
 namespace engine {
 
+// How the keyboard and the controller reach a kind's entities: not at all;
+// as a button; as a dialog's button, which holds the focus while it stands
+// (the dialog's start is where the focus opens and what Escape answers);
+// as the button that takes the focus from a cleared board; or as an aside,
+// visited but never where the focus starts.
+enum class Keys : signed char { none, button, dialog, dialog_start, finish, aside };
+
 struct KindInfo {
   std::string name;
+  Keys keys = Keys::none;
   std::function<std::unique_ptr<Entity>()> make;
   std::string sprite;        // sprite shown from creation; "" for none
   std::optional<Rect> area;  // relative area; default: the sprite's box

@@ -84,9 +84,18 @@ bool Storage::write(std::string_view name, std::string_view bytes) {
   // when it was found.
   if (kept(name)) return false;
   std::string why;
-  const bool ok = put(name, bytes, why);
+  return noted(put(name, bytes, why), std::move(why));
+}
+
+bool Storage::write_soon(std::string_view name, std::string_view bytes) {
+  if (kept(name)) return false;
+  std::string why;
+  return noted(put_soon(name, bytes, why), std::move(why));
+}
+
+bool Storage::noted(bool ok, std::string why) {
   write_failing_ = !ok;
-  write_error_ = ok ? std::string() : why;
+  write_error_ = ok ? std::string() : std::move(why);
   return ok;
 }
 

@@ -47,6 +47,12 @@ class Storage {
   // Replaces the file whole or not at all; false when that failed or the
   // file is kept unread.
   bool write(std::string_view name, std::string_view bytes);
+  // As write, for a file written again and again while the game plays: the
+  // storage may leave the flush to disk to another thread, so the frame
+  // does not wait on the disk. Once it returns true a kill still finds the
+  // bytes at the next start; only a power cut before the flush may leave
+  // the file as it was.
+  bool write_soon(std::string_view name, std::string_view bytes);
   // Removes the file; true when it is gone (or was never there). A file
   // kept unread stays, as it does from a write.
   bool remove(std::string_view name);
@@ -71,11 +77,16 @@ class Storage {
   virtual Look look(std::string_view name, std::size_t max_bytes, bool want_bytes) = 0;
   // Writes the file whole or not at all; on failure, why.
   virtual bool put(std::string_view name, std::string_view bytes, std::string& why) = 0;
+  // For write_soon; unless a storage can do better, at once.
+  virtual bool put_soon(std::string_view name, std::string_view bytes, std::string& why) {
+    return put(name, bytes, why);
+  }
   // Removes the file; true when it is gone.
   virtual bool unlink(std::string_view name) = 0;
 
  private:
   void keep(std::string_view name, std::string why);
+  bool noted(bool ok, std::string why);
   std::vector<Kept> kept_;
   std::size_t reported_ = 0;
   bool write_failing_ = false;

@@ -190,6 +190,11 @@ class World {
   // platform; unset, nothing is measured.
   using TextWidth = std::function<double(int font, std::string_view text)>;
   void set_text_width(TextWidth f) { text_width_ = std::move(f); }
+  // The width of the player's words in `font`, measured in any language;
+  // below 0 when nothing is measured.
+  double measure(std::string_view words, int font) const {
+    return text_width_ ? text_width_(font, words) : -1;
+  }
   // Whether the player's words fit `width` in `font`. English is laid out
   // by hand to fit, so only another language is measured.
   bool fits(std::string_view words, int font, double width) const;

@@ -487,10 +487,10 @@ void register_kinds(engine::KindRegistry& kinds, const std::vector<Fact>& table,
              .make = [&table] { return std::make_unique<AdDrawTextfact>(table); },
              .area = engine::Rect{},
              .layer = 10});
-  kinds.add<NextFact>({.name = "nextfact", .sprite = "spr_btn_nextfact", .layer = 20});
-  kinds.add<AdClose>({.name = "ad_close", .sprite = "spr_ad_exit", .layer = 20});
+  kinds.add<NextFact>({.name = "nextfact", .keys = engine::Keys::button, .sprite = "spr_btn_nextfact", .layer = 20});
+  kinds.add<AdClose>({.name = "ad_close", .keys = engine::Keys::button, .sprite = "spr_ad_exit", .layer = 20});
   kinds.add<AdComputer>({.name = "adcomputer", .area = engine::Rect{}});
-  kinds.add<FactHelp>({.name = "facthelp", .sprite = "spr_btn_help", .layer = 20});
+  kinds.add<FactHelp>({.name = "facthelp", .keys = engine::Keys::aside, .sprite = "spr_btn_help", .layer = 20});
   // Above the banner's row of buttons and the fact, below the transitions.
   constexpr int kPanelLayer = 40;
   kinds.add({.name = "helppanel",
@@ -498,9 +498,9 @@ void register_kinds(engine::KindRegistry& kinds, const std::vector<Fact>& table,
              .sprite = "spr_helppanel",
              .area = engine::Rect{},
              .layer = kPanelLayer});
-  kinds.add<HelpPageButton>({.name = "helppage", .sprite = "spr_btn_panel", .layer = kPanelLayer + 1});
-  kinds.add<HelpClose>({.name = "helpclose", .sprite = "spr_btn_panel", .layer = kPanelLayer + 1});
-  kinds.add<HelpLinkEntity>({.name = "helplink",
+  kinds.add<HelpPageButton>({.name = "helppage", .keys = engine::Keys::dialog, .sprite = "spr_btn_panel", .layer = kPanelLayer + 1});
+  kinds.add<HelpClose>({.name = "helpclose", .keys = engine::Keys::dialog_start, .sprite = "spr_btn_panel", .layer = kPanelLayer + 1});
+  kinds.add<HelpLinkEntity>({.name = "helplink", .keys = engine::Keys::dialog,
                              .area = engine::Rect{-(kHelpRight - kHelpLeft) / 2, 0,
                                                   kHelpRight - kHelpLeft, kLinkHeight},
                              .layer = kPanelLayer + 1});

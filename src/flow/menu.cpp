@@ -124,16 +124,16 @@ class SoundToggle : public engine::Entity {
 
 void register_menu_kinds(engine::KindRegistry& kinds) {
   kinds.add<MenuGotoGame>(
-      {.name = "menu_gotogame", .sprite = "spr_btn_play", .layer = kButtonLayer});
+      {.name = "menu_gotogame", .keys = engine::Keys::button, .sprite = "spr_btn_play", .layer = kButtonLayer});
   kinds.add<MenuGotoLevel>(
-      {.name = "menu_gotolevel", .sprite = "spr_btn_gotolevel", .layer = kButtonLayer});
+      {.name = "menu_gotolevel", .keys = engine::Keys::button, .sprite = "spr_btn_gotolevel", .layer = kButtonLayer});
   kinds.add<MenuGotoScores>(
-      {.name = "menu_gotoscores", .sprite = "spr_btn_scores", .layer = kButtonLayer});
+      {.name = "menu_gotoscores", .keys = engine::Keys::button, .sprite = "spr_btn_scores", .layer = kButtonLayer});
   kinds.add<MenuStartup>({.name = "menu_startup", .area = engine::Rect{}});
   kinds.add<SoundComputer>({.name = "sound_computer", .area = engine::Rect{}});
-  kinds.add<ExitGame>({.name = "exitgame", .sprite = "spr_btn_exit", .layer = kButtonLayer});
+  kinds.add<ExitGame>({.name = "exitgame", .keys = engine::Keys::button, .sprite = "spr_btn_exit", .layer = kButtonLayer});
   kinds.add<RestartGame>(
-      {.name = "restart", .sprite = "spr_btn_restartgame", .layer = kButtonLayer});
+      {.name = "restart", .keys = engine::Keys::button, .sprite = "spr_btn_restartgame", .layer = kButtonLayer});
   kinds.add<Animated<5>>(
       {.name = "header", .sprite = "spr_header", .area = engine::Rect{}, .layer = 10});
   kinds.add<Animated<5>>(
@@ -141,9 +141,9 @@ void register_menu_kinds(engine::KindRegistry& kinds) {
   kinds.add<Animated<1>>(
       {.name = "tagline2", .sprite = "spr_tagline2", .area = engine::Rect{}, .layer = 10});
   kinds.add<GameWinAnimBg>(
-      {.name = "gamewinanimbg", .sprite = "GameWinAnimationBackground", .layer = -10});
+      {.name = "gamewinanimbg", .keys = engine::Keys::button, .sprite = "GameWinAnimationBackground", .layer = -10});
   kinds.add<SoundToggle>(
-      {.name = "sound_toggle", .sprite = "spr_btn_sound", .layer = kButtonLayer});
+      {.name = "sound_toggle", .keys = engine::Keys::button, .sprite = "spr_btn_sound", .layer = kButtonLayer});
 }
 
 engine::ScreenDef menu_screen() {

@@ -218,7 +218,7 @@ void register_settings_kinds(engine::KindRegistry& kinds, LanguageRow languages)
   // The row lives as long as the kinds that read it.
   auto row = std::make_shared<const LanguageRow>(std::move(languages));
   kinds.add<SettingsButton>(
-      {.name = "settings_button", .sprite = "spr_btn_settings", .layer = 20});
+      {.name = "settings_button", .keys = engine::Keys::button, .sprite = "spr_btn_settings", .layer = 20});
   engine::KindInfo panel_info{.name = "settings_panel",
                               .sprite = "spr_settings_card",
                               .area = engine::Rect{},
@@ -226,22 +226,22 @@ void register_settings_kinds(engine::KindRegistry& kinds, LanguageRow languages)
   panel_info.make = [row] { return std::make_unique<SettingsPanel>(*row); };
   kinds.add(std::move(panel_info));
   engine::KindInfo language_info{
-      .name = "settings_language", .sprite = "spr_btn_choice", .layer = kButtons};
+      .name = "settings_language", .keys = engine::Keys::dialog, .sprite = "spr_btn_choice", .layer = kButtons};
   language_info.make = [row] { return std::make_unique<LanguageButton>(*row); };
   kinds.add(std::move(language_info));
   kinds.add<Loudness<true, -1>>(
-      {.name = "settings_music_down", .sprite = "spr_btn_step", .layer = kButtons});
+      {.name = "settings_music_down", .keys = engine::Keys::dialog, .sprite = "spr_btn_step", .layer = kButtons});
   kinds.add<Loudness<true, 1>>(
-      {.name = "settings_music_up", .sprite = "spr_btn_step", .layer = kButtons});
+      {.name = "settings_music_up", .keys = engine::Keys::dialog, .sprite = "spr_btn_step", .layer = kButtons});
   kinds.add<Loudness<false, -1>>(
-      {.name = "settings_effects_down", .sprite = "spr_btn_step", .layer = kButtons});
+      {.name = "settings_effects_down", .keys = engine::Keys::dialog, .sprite = "spr_btn_step", .layer = kButtons});
   kinds.add<Loudness<false, 1>>(
-      {.name = "settings_effects_up", .sprite = "spr_btn_step", .layer = kButtons});
+      {.name = "settings_effects_up", .keys = engine::Keys::dialog, .sprite = "spr_btn_step", .layer = kButtons});
   kinds.add<MotionToggle>(
-      {.name = "settings_motion", .sprite = "spr_btn_toggle", .layer = kButtons});
+      {.name = "settings_motion", .keys = engine::Keys::dialog, .sprite = "spr_btn_toggle", .layer = kButtons});
   kinds.add<FocusToggle>(
-      {.name = "settings_focus", .sprite = "spr_btn_toggle", .layer = kButtons});
-  kinds.add<SettingsDone>({.name = "settings_done", .sprite = "spr_btn_ok", .layer = kButtons});
+      {.name = "settings_focus", .keys = engine::Keys::dialog, .sprite = "spr_btn_toggle", .layer = kButtons});
+  kinds.add<SettingsDone>({.name = "settings_done", .keys = engine::Keys::dialog_start, .sprite = "spr_btn_ok", .layer = kButtons});
 }
 
 void add_settings_button(World& w, double x, double y) {

@@ -15,39 +15,6 @@ namespace {
 
 using engine::Rect;
 
-// The buttons the focus visits. A dialog button holds the focus while it
-// stands; the continue button of a cleared level takes it from the board;
-// an aside is visited but never where the focus starts.
-enum class Role { button, dialog, finish, aside };
-struct ButtonKind {
-  std::string_view kind;
-  Role role = Role::button;
-};
-constexpr ButtonKind kButtons[] = {
-    {"menu_gotogame"},   {"menu_gotolevel"},       {"menu_gotoscores"},
-    {"ach_page"},        {"exitgame"},             {"restart"},
-    {"sound_toggle"},    {"nextfact"},             {"ad_close"},
-    {"levelselect_minus"}, {"levelselectplus"},    {"lvlsel_play"},
-    {"restartlevel"},    {"continue_after_lvl", Role::finish},
-    {"restartno", Role::dialog}, {"restartyes", Role::dialog},
-    {"gamewinanimbg"},   {"facthelp", Role::aside},
-    {"helplink", Role::dialog}, {"helppage", Role::dialog}, {"helpclose", Role::dialog},
-    {"menu_continue"},   {"settings_button"},
-    {"settings_music_down", Role::dialog},   {"settings_music_up", Role::dialog},
-    {"settings_effects_down", Role::dialog}, {"settings_effects_up", Role::dialog},
-    {"settings_motion", Role::dialog},       {"settings_focus", Role::dialog},
-    {"settings_language", Role::dialog}, {"settings_done", Role::dialog},
-};
-
-// A dialog opens with the focus on the answer that costs nothing, and
-// Escape (B on a controller) gives that answer.
-constexpr std::string_view kDialogStarts[] = {"restartno", "helpclose", "settings_done"};
-
-bool dialog_start(std::string_view kind) {
-  return std::find(std::begin(kDialogStarts), std::end(kDialogStarts), kind) !=
-         std::end(kDialogStarts);
-}
-
 struct KeyName {
   std::string_view name;
   Key key;
@@ -68,12 +35,6 @@ std::optional<Key> lookup(const KeyName (&table)[N], std::string_view name) {
   for (const KeyName& k : table)
     if (k.name == name) return k.key;
   return std::nullopt;
-}
-
-const ButtonKind* button_kind(std::string_view name) {
-  for (const ButtonKind& b : kButtons)
-    if (b.kind == name) return &b;
-  return nullptr;
 }
 
 double cx(const Rect& r) {
@@ -107,15 +68,12 @@ Focus::Target Focus::target_of(const Stop& s) {
   return s.cell ? Target{true, s.c, s.r, 0} : Target{false, 0, 0, s.serial};
 }
 
-int Focus::role_of(int kind) const {
-  constexpr signed char kUnknown = 127;
-  const auto k = static_cast<std::size_t>(kind);
-  if (k >= roles_.size()) roles_.resize(k + 1, kUnknown);
-  if (roles_[k] == kUnknown) {
-    const ButtonKind* b = button_kind(world_.kinds().info(kind).name);
-    roles_[k] = b ? static_cast<signed char>(b->role) : -1;
-  }
-  return roles_[k];
+engine::Keys Focus::keys_of(const engine::Entity& e) const {
+  return world_.kinds().info(e.kind()).keys;
+}
+
+bool Focus::in_dialog(engine::Keys k) {
+  return k == engine::Keys::dialog || k == engine::Keys::dialog_start;
 }
 
 const Focus::Layout& Focus::layout() const {
@@ -125,21 +83,21 @@ const Focus::Layout& Focus::layout() const {
   bool dialog = false, finish = false;
   for (engine::Entity* e : world_.living()) {
     if (!e->visible || !e->has_area()) continue;
-    const int role = role_of(e->kind());
-    if (role < 0) continue;
+    const engine::Keys keys = keys_of(*e);
+    if (keys == engine::Keys::none) continue;
     Stop s;
     s.box = e->area();
     s.serial = e->serial();
-    s.role = role;
+    s.keys = keys;
     l.buttons.push_back(s);
-    dialog = dialog || role == int(Role::dialog);
-    finish = finish || role == int(Role::finish);
+    dialog = dialog || in_dialog(keys);
+    finish = finish || keys == engine::Keys::finish;
   }
   // A dialog's buttons stand alone; so do a cleared level's.
   if (dialog) {
-    std::erase_if(l.buttons, [](const Stop& s) { return s.role != int(Role::dialog); });
+    std::erase_if(l.buttons, [](const Stop& s) { return !in_dialog(s.keys); });
   } else if (finish) {
-    std::erase_if(l.buttons, [](const Stop& s) { return s.role != int(Role::finish); });
+    std::erase_if(l.buttons, [](const Stop& s) { return s.keys != engine::Keys::finish; });
   } else {
     l.cells = shared::current_level(world_) > 0;
   }
@@ -163,12 +121,12 @@ std::optional<Focus::Target> Focus::default_target(const Layout& l) const {
   if (l.cells) return Target{true, 0, board::kRows - 1, 0};
   for (const Stop& s : l.buttons)
     if (const engine::Entity* e = world_.find(s.serial);
-        e && dialog_start(world_.kinds().info(e->kind()).name))
+        e && keys_of(*e) == engine::Keys::dialog_start)
       return target_of(s);
   if (l.buttons.empty()) return std::nullopt;
   for (const Stop& s : l.buttons)
     if (const engine::Entity* e = world_.find(s.serial);
-        e && button_kind(world_.kinds().info(e->kind()).name)->role != Role::aside)
+        e && keys_of(*e) != engine::Keys::aside)
       return target_of(s);
   return target_of(l.buttons.front());
 }
@@ -188,7 +146,7 @@ Focus::Stop Focus::resolve() {
   const Layout& l = layout();
   const bool dialog = !l.cells && std::any_of(l.buttons.begin(), l.buttons.end(), [&](auto& s) {
     const engine::Entity* e = world_.find(s.serial);
-    return e && role_of(e->kind()) == int(Role::dialog);
+    return e && in_dialog(keys_of(*e));
   });
   if (dialog && !in_dialog_) before_dialog_ = target_;
   if (!dialog && in_dialog_ && before_dialog_ && valid(*before_dialog_, l))
@@ -288,7 +246,7 @@ std::vector<engine::Tap> Focus::press(Key key) {
     // focus stands.
     for (const Stop& s : l.buttons)
       if (const engine::Entity* e = world_.find(s.serial);
-          e && dialog_start(world_.kinds().info(e->kind()).name))
+          e && keys_of(*e) == engine::Keys::dialog_start)
         return {{cx(s.box), cy(s.box)}};
     return {};
   }

@@ -6,6 +6,7 @@
 
 #include "engine/draw.h"
 #include "engine/geometry.h"
+#include "engine/kind_registry.h"
 
 namespace engine {
 class World;
@@ -64,7 +65,7 @@ class Focus {
     bool cell = false;
     int c = 0, r = 0;
     std::uint64_t serial = 0;  // the button's entity
-    int role = -1;             // the button's role
+    engine::Keys keys = engine::Keys::none;  // how the keys reach the button
   };
   struct Target {
     bool cell = true;
@@ -80,9 +81,9 @@ class Focus {
   // The stops as the screen stands; laid out anew each call, in room kept
   // from the last (the ring is looked for every frame).
   const Layout& layout() const;
-  // The role of a kind's buttons, by kind id; below 0 for a kind the focus
-  // does not visit. Names are compared once a kind, not every frame.
-  int role_of(int kind) const;
+  // How the keys reach an entity, as its kind was registered.
+  engine::Keys keys_of(const engine::Entity& e) const;
+  static bool in_dialog(engine::Keys k);
   // Brings the target up to date with the screen; the stop it stands on.
   Stop resolve();
   std::optional<Target> default_target(const Layout& l) const;
@@ -114,7 +115,6 @@ class Focus {
   engine::Rect drawn_round_;            // what it goes round
   mutable Layout layout_;
   std::uint64_t presses_ = 0;
-  mutable std::vector<signed char> roles_;  // by kind id; 127: not looked up yet
 };
 
 // Inserts a platform's overlay into a frame, above everything but a

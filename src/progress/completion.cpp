@@ -191,7 +191,7 @@ void level_cleared(World& w) {
 
 void register_completion_kinds(engine::KindRegistry& kinds) {
   kinds.add<ContinueAfterLvl>(
-      {.name = "continue_after_lvl", .sprite = "spr_btn_continue", .layer = kButtonLayer});
+      {.name = "continue_after_lvl", .keys = engine::Keys::finish, .sprite = "spr_btn_continue", .layer = kButtonLayer});
   kinds.add<ContinueAfterDraw>(
       {.name = "continue_after_draw", .area = engine::Rect{}, .layer = kButtonLayer});
   for (int n = 1; n <= shared::kLevelCount; ++n) {

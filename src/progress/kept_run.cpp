@@ -29,6 +29,8 @@
 
 #include "progress/kept_run.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cmath>
 
 #include "board/blocks.h"
@@ -346,7 +348,7 @@ void RunKeeper::keep(World& w, const KeptRun& run) {
   if (!whole_score(run.score) || !whole_score(run.highest)) return;
   std::string bytes = kept_run_file(run);
   if (bytes != written_) {
-    if (!w.services().storage().write(kKeptRunFile, bytes)) return;
+    if (!w.services().storage().write_soon(kKeptRunFile, bytes)) return;
     written_ = std::move(bytes);
   }
   kept_ = run;
@@ -377,11 +379,22 @@ class MenuContinue : public Entity {
   void on_draw(World& w, engine::DrawList& out) override {
     Entity::on_draw(w, out);
     if (!run_) return;
-    // Each line's text box starts 12 above its letters' middle.
     const double cx = x() + kContinueChipDx, cy = y() + kContinueChipDy;
     const engine::Colour ink = engine::Colour::rgb(0xB8145F);
-    w.draw_text(out, continue_chip_level(w, *run_), cx, cy - 22, shared::font_x_size14, ink);
-    w.draw_text(out, continue_chip_score(*run_), cx, cy - 2, shared::font_x_size14, ink);
+    const std::string level = w.tr(continue_chip_level(w, *run_));
+    const std::string score = w.tr(continue_chip_score(*run_));
+    // A long score or a longer language takes the smaller letters, both
+    // lines alike. The lines' middles stand 10 above and below the chip's.
+    const auto fits = [&](const std::string& words, int font) {
+      const double px = shared::fonts()[std::size_t(font)].px;
+      return w.measure(words, font) <= continue_chip_room(px, 10);
+    };
+    const int big = shared::font_x_size14;
+    const int font = fits(level, big) && fits(score, big) ? big : shared::font_x_size11;
+    // A text box starts 0.63 of the letters' size above their middle.
+    const double above = shared::fonts()[std::size_t(font)].px * 12 / 19;
+    w.draw_words(out, level, cx, cy - 10 - above, font, ink);
+    w.draw_words(out, score, cx, cy + 10 - above, font, ink);
   }
 
  private:
@@ -391,6 +404,13 @@ class MenuContinue : public Entity {
 };
 
 }  // namespace
+
+double continue_chip_room(double px, double dy) {
+  constexpr double kMargin = 4;
+  const double r = kContinueChipHeight / 2;
+  const double d = std::min(r, std::abs(dy) + px / 2);
+  return kContinueChipWidth - 2 * r + 2 * std::sqrt(r * r - d * d) - 2 * kMargin;
+}
 
 std::string continue_chip_level(World& w, const KeptRun& run) {
   const int level = run.level > 0 ? run.level : shared::level_of(w.screen(run.next_screen).name);
@@ -402,7 +422,7 @@ std::string continue_chip_score(const KeptRun& run) {
 }
 
 void register_kept_run_kinds(engine::KindRegistry& kinds, RunKeeper& keeper) {
-  engine::KindInfo info{.name = "menu_continue", .sprite = "spr_btn_resume", .layer = kButtonLayer};
+  engine::KindInfo info{.name = "menu_continue", .keys = engine::Keys::button, .sprite = "spr_btn_resume", .layer = kButtonLayer};
   info.make = [&keeper] { return std::make_unique<MenuContinue>(keeper); };
   kinds.add(std::move(info));
 }

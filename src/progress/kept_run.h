@@ -80,6 +80,10 @@ inline constexpr double kContinueChipDx = 87.7;
 inline constexpr double kContinueChipDy = -2;
 inline constexpr double kContinueChipWidth = 162.8;
 inline constexpr double kContinueChipHeight = 54.4;
+// How wide a line of letters `px` high, its middle `dy` from the chip's,
+// may be: the chip's straight part and what its round ends leave beside
+// the letters, less a margin.
+double continue_chip_room(double px, double dy);
 // The two lines, as the chip shows them.
 std::string continue_chip_level(engine::World& w, const KeptRun& run);
 std::string continue_chip_score(const KeptRun& run);

@@ -76,11 +76,11 @@ void register_level_select_kinds(engine::KindRegistry& kinds) {
   kinds.add<LevelSelectComputer>(
       {.name = "levelselect_computer", .area = engine::Rect{}, .layer = kButtonLayer});
   kinds.add<LevelSelectPlus>(
-      {.name = "levelselectplus", .sprite = "spr_btn_plus", .layer = kButtonLayer});
+      {.name = "levelselectplus", .keys = engine::Keys::button, .sprite = "spr_btn_plus", .layer = kButtonLayer});
   kinds.add<LevelSelectMinus>(
-      {.name = "levelselect_minus", .sprite = "spr_btn_minus", .layer = kButtonLayer});
+      {.name = "levelselect_minus", .keys = engine::Keys::button, .sprite = "spr_btn_minus", .layer = kButtonLayer});
   kinds.add<LvlSelPlay>(
-      {.name = "lvlsel_play", .sprite = "spr_btn_lvlplay", .layer = kButtonLayer});
+      {.name = "lvlsel_play", .keys = engine::Keys::button, .sprite = "spr_btn_lvlplay", .layer = kButtonLayer});
 }
 
 engine::ScreenDef level_select_screen() {

@@ -157,15 +157,15 @@ class RestartNo : public engine::Entity {
 
 void register_restart_kinds(engine::KindRegistry& kinds) {
   kinds.add<RestartLevel>(
-      {.name = "restartlevel", .sprite = "spr_btn_restartlevel", .layer = kButtonLayer});
+      {.name = "restartlevel", .keys = engine::Keys::button, .sprite = "spr_btn_restartlevel", .layer = kButtonLayer});
   kinds.add<RestartYesNo>({.name = "restartyesno",
                            .sprite = "spr_dialog",
                            .area = engine::Rect{},
                            .layer = kDialogLayer});
   kinds.add<RestartText>(
       {.name = "restarttext", .area = engine::Rect{}, .layer = kDialogLayer + 1});
-  kinds.add<RestartNo>({.name = "restartno", .sprite = "spr_btn_no", .layer = kDialogLayer + 2});
-  kinds.add<RestartYes>({.name = "restartyes", .sprite = "spr_btn_yes", .layer = kDialogLayer + 2});
+  kinds.add<RestartNo>({.name = "restartno", .keys = engine::Keys::dialog_start, .sprite = "spr_btn_no", .layer = kDialogLayer + 2});
+  kinds.add<RestartYes>({.name = "restartyes", .keys = engine::Keys::dialog, .sprite = "spr_btn_yes", .layer = kDialogLayer + 2});
 }
 
 }  // namespace progress

@@ -168,7 +168,7 @@ std::vector<engine::Placement> achievement_placements() {
 
 void register_achievement_kinds(engine::KindRegistry& kinds) {
   kinds.add<AchievementComputer>({.name = "achivement_computer", .area = engine::Rect{}});
-  kinds.add<AchPage>({.name = "ach_page", .sprite = "spr_btn_achievements", .layer = kTextLayer});
+  kinds.add<AchPage>({.name = "ach_page", .keys = engine::Keys::button, .sprite = "spr_btn_achievements", .layer = kTextLayer});
   kinds.add<AchDraw>({.name = "ach_draw", .area = engine::Rect{}, .layer = kTextLayer});
   add_stickers(kinds, std::make_integer_sequence<int, kRowCount>{});
 }

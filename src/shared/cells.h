@@ -42,13 +42,13 @@ inline constexpr Reach kBlast{kBeside, true};  // whatever stands beside it
 // the tap preview, the stuck-board watch, the solver's model and the level
 // tools all play a kind by these, its reach and its way.
 enum CellTrait : unsigned {
-  kFalls = 1u << 0,        // drops into a free cell below it
-  kGoesAtClear = 1u << 1,  // taken off the board, with its burst, when the last tile goes
-  kMovable = 1u << 2,      // a tap moves it one cell its way, then it is a brick
-  kSpawner = 1u << 3,      // makes a tile on its cell and is no block itself
-  kMatches = 1u << 4,      // a tap takes it when one of its kind stands beside it
-  kGoesAtTap = 1u << 5,    // a tap takes it
-  kSetOffBeside = 1u << 6, // goes when a group's tile beside it goes
+  kFalls = 1u << 0,         // drops into a free cell below it
+  kGoesAtClear = 1u << 1,   // taken off the board, with its burst, when the last tile goes
+  kMovable = 1u << 2,       // a tap moves it one cell its way, then it is a brick
+  kSpawner = 1u << 3,       // makes a tile on its cell and is no block itself
+  kMatches = 1u << 4,       // a tap takes it when one of its kind stands beside it
+  kGoesAtTap = 1u << 5,     // a tap takes it
+  kSetOffBeside = 1u << 6,  // goes when a group's tile beside it goes
 };
 
 struct CellKind {

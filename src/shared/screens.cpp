@@ -10,7 +10,8 @@ const std::vector<engine::FontSpec>& fonts() {
   static const std::vector<engine::FontSpec> kFonts = {
       {"font_x_size14", "fonts/Quicksand-Bold.ttf", 19},
       {"font_x_size18", "fonts/Quicksand-Bold.ttf", 24},
-      {"font_x_size40", "fonts/Quicksand-Bold.ttf", 52}};
+      {"font_x_size40", "fonts/Quicksand-Bold.ttf", 52},
+      {"font_x_size11", "fonts/Quicksand-Bold.ttf", 15}};
   return kFonts;
 }
 

@@ -50,6 +50,8 @@ int current_level(const engine::World& w);
 inline constexpr int font_x_size14 = 0;
 inline constexpr int font_x_size18 = 1;
 inline constexpr int font_x_size40 = 2;
+// The smallest, for words that must fit a small box (the Continue chip).
+inline constexpr int font_x_size11 = 3;
 // The fonts themselves, in index order.
 const std::vector<engine::FontSpec>& fonts();
 

@@ -85,8 +85,9 @@ Outcome start_window(const std::string& binary, const TempDir& home, const std::
   return o;
 }
 
-// A message's words wrap to the panel's width; a word wider than a line (a
-// file's path) is broken after a slash where one is near, never overflows.
+// A message's words wrap to the panel's width in letters; a word wider than
+// a line (a file's path) is broken after a slash where one is near, never
+// inside a letter, never overflows.
 TEST(WindowStartup, PanelTextWrapsEveryWordIntoTheWidth) {
   struct Case {
     std::string text;
@@ -97,7 +98,8 @@ TEST(WindowStartup, PanelTextWrapsEveryWordIntoTheWidth) {
       {"/usr/share/tuvis/levels/level_12.txt:1:1: bad",
        {"/usr/", "share/", "tuvis/", "levels/", "level_12.t", "xt:1:1:", "bad"}},
       {"abcdefghijklmnopqrstu", {"abcdefghij", "klmnopqrst", "u"}},
-      {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "\xc3\xa9"}},
+      // Lines count letters, not bytes: ten accented letters make a line.
+      {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "\xc3\xa9"}},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::wrap(c.text, 10), c.lines) << c.text;
 }

@@ -3,6 +3,8 @@
 // runs off its screen, and the system's locale picks the language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -14,6 +16,7 @@
 #include "facts/help.h"
 #include "flow/settings_panel.h"
 #include "progress/kept_run.h"
+#include "platform/sdl/panel.h"
 #include "platform/sdl/ttf_metrics.h"
 #include "shared/screens.h"
 #include "support/screen_walk.h"
@@ -56,21 +59,73 @@ const testing_support::Walk kWalk = testing_support::walk_of({
         {"settings", "goto room_menu\nframes 40\ntapon settings_button\nframes 1"},
         {"settings closed", "tapon settings_done\nframes 1"},
         {"menu, a run kept", kKeptRunMenu},
+        // A clear that earns three achievements at once: their notices.
+        {"achievements earned",
+         "goto room_game_level_5\nframes 30\nset norestart10 10\nset restartach25 25\n"
+         "set matched50000ach 5000\nwipe\nspawn A 10 660\nspawn A 70 660\nframes 1\n"
+         "tap 40 690\nframes 40"},
     },
 });
+
+// The cards and buttons texts sit on, each by its picture, with the
+// inside a line must keep to, in the picture's own coordinates: within the
+// card's rim and rounded corners, or a pill's straight part.
+struct Card {
+  const char* sprite;
+  engine::Rect inside;
+};
+const Card kCards[] = {
+    {"bg_fact", {30, 224, 380, 232}},              // the fact box
+    {"spr_helppanel", {42, 44, 356, 694}},          // the sources & help card
+    {"spr_dialog", {50, 114, 340, 542}},            // the restart dialog's card
+    {"spr_settings_card", {50, 114, 340, 542}},     // the settings card
+    {"bg_highscore", {44, 86, 352, 410}},           // the table of scores
+    {"bg_achievements", {56, 104, 366, 620}},       // the rows, right of their stickers
+    {"spr_tut_overlay", {44, 64, 352, 88}},         // the heading's band, clear of its ribbons
+    {"spr_tut_blackbar", {12, 0, 416, 240}},        // the tutorial's words
+    // Pills: what their round ends leave beside a line's letters.
+    {"spr_btn_help", {8, 0, 184, 40}},
+    {"spr_btn_panel", {8, 0, 144, 52}},
+    {"spr_btn_choice", {8, 0, 94, 44}},
+    {"spr_praise", {16, 0, 216, 50}},
+    {"spr_btn_step", {56, 0, 64, 56}},              // a setting's value, between its two steps
+};
 
 struct Drawn {
   std::string step, text;
   engine::DrawCmd cmd;
+  // The inside of the card the text sits on; the screen when there is none.
+  engine::Rect box;
+  std::string card;
 };
 
 std::vector<Drawn> walk(Sim& s) {
   std::vector<Drawn> out;
+  const auto& fonts = shared::fonts();
   for (const WalkStep& step : kWalk) {
     s.run(step.script);
-    for (const engine::DrawCmd& c : s.world().last_draw().cmds)
-      if (c.type == engine::DrawCmd::Type::text && c.text.find_first_not_of(' ') != std::string::npos)
-        out.push_back({step.name, c.text, c});
+    // The cards drawn so far; a text sits on the last one that holds its
+    // start (its middle, for a centred one).
+    std::vector<std::pair<std::string, engine::Rect>> cards;
+    for (const engine::DrawCmd& c : s.world().last_draw().cmds) {
+      if (c.type == engine::DrawCmd::Type::sprite && c.sprite >= 0) {
+        const std::string& name = s.driver().game().sprites().at(c.sprite).name;
+        for (const Card& k : kCards)
+          if (name == k.sprite) cards.emplace_back(name, k.inside.moved(c.x, c.y));
+      }
+      if (c.type != engine::DrawCmd::Type::text || c.text.find_first_not_of(' ') == std::string::npos)
+        continue;
+      Drawn d{step.name, c.text, c, {0, 0, shared::kScreenWidth, shared::kScreenHeight}, "screen"};
+      const double mid = c.y + fonts[std::size_t(c.font)].px * 12 / 19;
+      const double x = c.align == engine::Align::center ? c.x : c.x + 1;
+      for (auto k = cards.rbegin(); k != cards.rend(); ++k)
+        if (k->second.contains(x, mid)) {
+          d.card = k->first;
+          d.box = k->second;
+          break;
+        }
+      out.push_back(std::move(d));
+    }
   }
   return out;
 }
@@ -225,9 +280,9 @@ engine::Catalogue pseudo_catalogue(Sim& en) {
   return c;
 }
 
-// No line of any language runs past the screen's edge (the big headings
-// keep clear of the tutorial card's ribbons too): English, Spanish and
-// the longer pseudo-language, on every screen.
+// No line of any language runs past the card it sits on (or the screen's
+// edge, off any card): English, Spanish and the longer pseudo-language, on
+// every screen.
 TEST(Languages, NoLineOfAnyLanguageRunsOffItsScreen) {
   platform::TtfMetrics metrics(TUVIS_SOURCE_DIR "/assets");
   const auto& fonts = shared::fonts();
@@ -249,16 +304,44 @@ TEST(Languages, NoLineOfAnyLanguageRunsOffItsScreen) {
       const double w = metrics.text_width(fonts[std::size_t(d.cmd.font)], d.text);
       ASSERT_GE(w, 0) << d.text;
       widest = std::max(widest, w);
-      const double margin = d.cmd.font == shared::font_x_size40 ? 44 : 4;
+      // Off a card a line keeps 4 clear of the screen's edges.
+      const double margin = d.card == "screen" ? 4 : 0;
       const double left = d.cmd.align == engine::Align::center ? d.cmd.x - w / 2 : d.cmd.x;
-      EXPECT_GE(left, margin) << lang << " " << d.step << ": " << d.text << " (" << w << " px)";
-      EXPECT_LE(left + w, shared::kScreenWidth - margin)
-          << lang << " " << d.step << ": " << d.text << " (" << w << " px)";
+      const double px = fonts[std::size_t(d.cmd.font)].px;
+      const double mid = d.cmd.y + px * 12 / 19;
+      const std::string what = std::string(lang) + " " + d.step + ": " + d.text + " (" +
+                               std::to_string(int(w)) + " px, on " + d.card + ")";
+      EXPECT_GE(left, d.box.x + margin) << what;
+      EXPECT_LE(left + w, d.box.x + d.box.w - margin) << what;
+      EXPECT_GE(mid - px / 2, d.box.y) << what;
+      EXPECT_LE(mid + px / 2, d.box.y + d.box.h) << what;
     }
     EXPECT_GT(widest, 300) << "the font was not measured";
     if (made_up) {
       EXPECT_GT(translated, 100u) << "the pseudo-language was not shown";
     }
+    // Every message the walk showed fits the panel's card, OK included
+    // (the plain card's label, when the pictures are missing).
+    const engine::SpriteBook no_pictures;
+    std::size_t messages = 0;
+    for (const std::string& m : s.driver().messages().shown()) {
+      const platform::MessagePanel p =
+          platform::MessagePanel::layout(m, platform::panel_fits(metrics), s.world().tr("OK"));
+      EXPECT_EQ(p.lines.back().find("..."), std::string::npos) << lang << ": " << m << " was cut";
+      for (const engine::DrawCmd& c : p.frame({}, no_pictures).cmds) {
+        if (c.type != engine::DrawCmd::Type::text) continue;
+        const double w = metrics.text_width(fonts[std::size_t(c.font)], c.text);
+        const bool label = c.text == p.ok_label && c.y > p.ok.y;
+        const double left = label ? p.ok.x : platform::kPanelTextLeft;
+        const double right = label ? p.ok.x + p.ok.w : platform::kPanelTextRight;
+        const double bottom = label ? p.ok.y + p.ok.h : platform::kPanelTextBottom;
+        EXPECT_GE(c.x - w / 2, left) << lang << " message: " << c.text << " (" << w << " px)";
+        EXPECT_LE(c.x + w / 2, right) << lang << " message: " << c.text << " (" << w << " px)";
+        EXPECT_LE(c.y + fonts[std::size_t(c.font)].px, bottom) << lang << " message: " << c.text;
+        ++messages;
+      }
+    }
+    EXPECT_GT(messages, 2u) << lang << ": the walk showed no message";
     // Every source of the language's facts fits under them in the fact box.
     for (const facts::Source& src : facts::sources_of(s.driver().game().facts())) {
       const std::string line = facts::source_line(src, s.world());
@@ -318,35 +401,67 @@ TEST(Languages, ALongerLanguageWrapsToFitTheHelpPanel) {
 }
 
 // The Continue button's chip holds the kept run's level over its score in
-// every language, and in the longer made-up one.
+// every language and in the longer made-up one, a six-digit score too:
+// lines too wide for its letters take the smaller ones.
 TEST(Languages, TheContinueChipHoldsTheKeptRunsLines) {
   platform::TtfMetrics metrics(TUVIS_SOURCE_DIR "/assets");
-  const auto& font = shared::fonts()[shared::font_x_size14];
-  for (const char* lang : {"", "es"}) {
-    Sim s(7, {}, lang);
-    s.run(kKeptRunMenu);
+  const auto& fonts = shared::fonts();
+  engine::Catalogue longer;
+  {
+    Sim en(7);
+    longer = pseudo_catalogue(en);
+  }
+  struct Case {
+    const char* lang;
+    const char* score;
+    std::vector<std::string> want;  // empty: the made-up language's
+    int font;
+  };
+  const Case cases[] = {
+      {"", "99999", {"Level 100", "Score: 99999"}, shared::font_x_size14},
+      {"", "999999", {"Level 100", "Score: 999999"}, shared::font_x_size14},
+      {"es", "99999", {"Nivel 100", "Puntos: 99999"}, shared::font_x_size14},
+      {"es", "999999", {"Nivel 100", "Puntos: 999999"}, shared::font_x_size14},
+      {"es", "9999999", {"Nivel 100", "Puntos: 9999999"}, shared::font_x_size11},
+      {"pseudo", "99999", {}, shared::font_x_size11},
+      {"pseudo", "999999", {}, shared::font_x_size11},
+  };
+  for (const Case& c : cases) {
+    const bool made_up = c.lang == std::string("pseudo");
+    Sim s(7, {}, made_up ? "" : c.lang);
+    if (made_up) s.world().set_catalogue(&longer);
+    s.run(std::string("goto room_game_level_100\nframes 40\nset currentscore ") + c.score +
+          "\nframes 2\ngoto room_menu\nframes 40");
     const engine::Entity* offer = s.first("menu_continue");
-    ASSERT_NE(offer, nullptr) << lang;
+    ASSERT_NE(offer, nullptr) << c.lang;
     const double cx = offer->x() + progress::kContinueChipDx;
     const double top = offer->y() + progress::kContinueChipDy - progress::kContinueChipHeight / 2;
     const double bottom = top + progress::kContinueChipHeight;
-    // Within the straight part of the chip: its round ends take a half
-    // height's width.
-    const double room = progress::kContinueChipWidth - progress::kContinueChipHeight / 2;
+    const double r = progress::kContinueChipHeight / 2;
+    const double straight = progress::kContinueChipWidth / 2 - r;  // half the straight part
     std::vector<std::string> lines;
-    for (const engine::DrawCmd& c : s.world().last_draw().cmds) {
-      if (c.type != engine::DrawCmd::Type::text || c.y < top || c.y > bottom) continue;
-      lines.push_back(c.text);
-      EXPECT_EQ(c.align, engine::Align::center) << c.text;
-      EXPECT_NEAR(c.x, cx, 0.5) << c.text;
-      EXPECT_LE(c.y + font.px, bottom) << lang << ": " << c.text;
-      EXPECT_LE(metrics.text_width(font, c.text), room) << lang << ": " << c.text;
-      EXPECT_LE(metrics.text_width(font, longer_language(c.text)), room) << lang << ": " << c.text;
+    for (const engine::DrawCmd& d : s.world().last_draw().cmds) {
+      if (d.type != engine::DrawCmd::Type::text || d.y < top || d.y > bottom) continue;
+      const std::string what = std::string(c.lang) + " " + c.score + ": " + d.text;
+      lines.push_back(d.text);
+      EXPECT_EQ(d.font, c.font) << what;
+      EXPECT_EQ(d.align, engine::Align::center) << what;
+      EXPECT_NEAR(d.x, cx, 0.5) << what;
+      // Every corner of the letters' box lies within the chip's pill.
+      const double px = fonts[std::size_t(d.font)].px;
+      const double half = metrics.text_width(fonts[std::size_t(d.font)], d.text) / 2;
+      const double mid = d.y + px * 12 / 19;  // a text box starts this far above its letters' middle
+      for (const double y : {mid - px / 2, mid + px / 2}) {
+        EXPECT_GE(y, top) << what;
+        EXPECT_LE(y, bottom) << what;
+        const double dy = std::abs(y - (top + r)), reach = std::max(0.0, half - straight);
+        EXPECT_LE(reach * reach + dy * dy, r * r) << what << " (" << 2 * half << " px)";
+      }
     }
-    const std::vector<std::string> want =
-        *lang ? std::vector<std::string>{"Nivel 100", "Puntos: 99999"}
-              : std::vector<std::string>{"Level 100", "Score: 99999"};
-    EXPECT_EQ(lines, want);
+    ASSERT_EQ(lines.size(), 2u) << c.lang;
+    if (!c.want.empty()) {
+      EXPECT_EQ(lines, c.want);
+    }
   }
 }
 

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/world.h"
 #include "shared/cells.h"
+#include "shared/screens.h"
 #include "solve/script.h"
 #include "solve/search.h"
 #include "support/levels.h"
@@ -213,7 +216,7 @@ TEST(Keys, BoardEdgesLeadToTheLevelsButtons) {
 // An arrow and then its opposite come back to where they started, from
 // every stop of every screen the keys can reach.
 TEST(Keys, EveryArrowIsUndoneByItsOpposite) {
-  const char* kScreens[] = {"room_menu", "room_levelselect", "room_game_level_5",
+  const char* kScreens[] = {"room_menu", "room_levelselect",    "room_game_level_5",
                             "room_fact", "room_game_highscore", "room_achievements"};
   const struct {
     const char *key, *back;
@@ -243,8 +246,8 @@ TEST(Keys, EveryArrowIsUndoneByItsOpposite) {
         const Where back = focus(s);
         EXPECT_TRUE(back.x == from.x && back.y == from.y)
             << screen << ": " << arrow.key << " from " << from.kind << " (" << from.x << ","
-            << from.y << ") to " << to.kind << ", then " << arrow.back << " lands on "
-            << back.kind << " (" << back.x << "," << back.y << ")";
+            << from.y << ") to " << to.kind << ", then " << arrow.back << " lands on " << back.kind
+            << " (" << back.x << "," << back.y << ")";
       }
     }
   }
@@ -269,6 +272,55 @@ TEST(Keys, ArrowsGoToTheButtonStraightThatWay) {
     EXPECT_EQ(focus(s).kind, step.lands_on) << "after " << step.key;
   }
   EXPECT_EQ(s.screen(), "room_levelselect") << "arrows alone tap nothing";
+}
+
+// What a tap can have changed: the screen, the record and every entity.
+std::string what_shows(Sim& s) {
+  return s.run("screen\nstate\nentities\nmessages\nsounds");
+}
+
+// Every thing a tap works on, on every screen as it is entered, is reached
+// by Tab: a new button cannot be left to the mouse. The board's blocks are
+// reached by the arrows through the grid instead.
+TEST(Keys, TabReachesEverythingATapWorksOnEveryScreen) {
+  std::vector<std::string> screens;
+  for (int id = 0; id < shared::kScreenCount; ++id) {
+    const int level = shared::level_of_screen_id(id);
+    if (level == 0 || level == 1) screens.push_back(std::to_string(id));
+  }
+  const std::string settle = "\nframes 60";
+  for (const std::string& screen : screens) {
+    Sim s;
+    s.run("goto " + screen + settle);
+    SCOPED_TRACE(s.screen());
+    std::vector<std::string> reached;
+    for (int i = 0; i < 40; ++i) {
+      s.run("key Tab");
+      reached.push_back(focus(s).kind);
+    }
+    // Each thing on screen, tapped on a fresh copy of the screen, against
+    // the same screen left alone for that frame.
+    Sim still;
+    still.run("goto " + screen + settle + "\nframes 1");
+    const std::string untouched = what_shows(still);
+    std::vector<std::pair<std::string, engine::Rect>> things;
+    Sim fresh;
+    fresh.run("goto " + screen + settle);
+    for (const engine::Entity* e : fresh.world().all()) {
+      const std::string kind(fresh.world().kinds().info(e->kind()).name);
+      if (!e->visible || !e->has_area() || shared::cell_of_kind(kind) != '\0') continue;
+      if (kind == "board_floor" || kind == "board_wall") continue;
+      things.emplace_back(kind, e->area());
+    }
+    for (const auto& [kind, area] : things) {
+      Sim t;
+      t.run("goto " + screen + settle + "\ntap " + std::to_string(area.x + area.w / 2) + " " +
+            std::to_string(area.y + area.h / 2));
+      if (what_shows(t) == untouched) continue;
+      EXPECT_NE(std::find(reached.begin(), reached.end(), kind), reached.end())
+          << "a tap works on " << kind << ", which Tab never reaches";
+    }
+  }
 }
 
 TEST(Keys, UnknownNamesAreErrors) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/sdl/panel.h"
@@ -32,6 +33,17 @@ TEST(MessagePanel, TheRingMovesFromUnderTheVeilToOk) {
   const std::size_t n = under.cmds.size();
   EXPECT_FALSE(s.driver().focus().remove_ring(under));
   EXPECT_EQ(under.cmds.size(), n);
+}
+
+// Without the game's pictures the plain card's button is labelled in the
+// player's language.
+TEST(MessagePanel, ThePlainCardsButtonSaysOkInThePlayersLanguage) {
+  const platform::MessagePanel p = platform::MessagePanel::layout("No se pudo guardar.", {}, "Vale");
+  const engine::SpriteBook none;
+  std::vector<std::string> texts;
+  for (const engine::DrawCmd& c : p.frame({}, none).cmds)
+    if (c.type == engine::DrawCmd::Type::text) texts.push_back(c.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Vale", "No se pudo guardar."}));
 }
 
 }  // namespace

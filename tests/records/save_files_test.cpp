@@ -743,7 +743,8 @@ TEST(SaveFiles, StaleTemporaryFilesGoAtStart) {
   const std::string d = dir.path().string();
   for (const char* f : {"qpnachv.zrt.tmp", "qpnachv.zrt.tmp.Ab3xY9", "hilvl.xyz.tmp.000000",
                         "kvscores.ini.tmp.zzzzzz", "notes.tmp", "qpnachv.zrt.tmp.toolong",
-                        "qpnachv.zrt.tmp.ab-cde", "qpnachv.zrt"})
+                        "qpnachv.zrt.tmp.ab-cde", "qpnachv.zrt", "qpnachv.zrt.next.tmp.Qw12er",
+                        "qpnachv.zrt.next"})
     std::ofstream(dir.file(f)) << "x";
   ASSERT_EQ(::mkfifo(dir.file("kvscores.ini.tmp.fifo00").c_str(), 0600), 0);
   std::filesystem::create_directories(dir.file("hilvl.xyz.tmp.dir000"));
@@ -758,9 +759,11 @@ TEST(SaveFiles, StaleTemporaryFilesGoAtStart) {
   for (const auto& e : std::filesystem::directory_iterator(d))
     left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
+  // A copy stays: it may hold what the game wrote last.
   EXPECT_EQ(left, (std::vector<std::string>{"hilvl.xyz.tmp.dir000", "kvscores.ini.tmp.fifo00",
-                                            "notes.tmp", "qpnachv.zrt", "qpnachv.zrt.tmp.ab-cde",
-                                            "qpnachv.zrt.tmp.toolong", "tuvis.lock"}));
+                                            "notes.tmp", "qpnachv.zrt", "qpnachv.zrt.next",
+                                            "qpnachv.zrt.tmp.ab-cde", "qpnachv.zrt.tmp.toolong",
+                                            "tuvis.lock"}));
 }
 
 }  // namespace

@@ -123,12 +123,24 @@ describe('the page around the game', () => {
     await context.close();
   });
 
-  // The worker of build one in control, build two deployed behind it.
-  async function deployWhilePlaying(own, page, d, second) {
+  // Build one in a page of its own server, its worker in control; deploy()
+  // puts build two behind it and waits until the page has found it. The
+  // server, the context and build two go when the test ends, passed or not.
+  async function buildOneRunning(t) {
+    const second = secondBuild();
+    const own = await serve(site);
+    const context = await browser.newContext(phone);
+    t.after(async () => {
+      await context.close();
+      await own.close();
+      rmSync(second, {recursive: true, force: true});
+    });
+    const page = await context.newPage();
+    const d = driver(page);
     await d.goto(own.url);
     await waitForGame(d);
     await controlled(d);
-    return async () => {
+    const deploy = async () => {
       own.setRoot(second);
       own.reset();
       // Found when the page is seen again.
@@ -140,16 +152,31 @@ describe('the page around the game', () => {
       // Only the changed page came over the network: the rest is kept from build one.
       assert.deepEqual(own.stats.requests.map((r) => r.path).filter((p) => p !== '/sw.js'), ['/index.html']);
     };
+    return {own, context, page, d, deploy};
+  }
+
+  // Once the last page of build one is gone the browser makes the waiting
+  // build the site's worker. A page opened while it does so can hang for
+  // minutes in this Chromium, its navigation held by a worker that is
+  // stopping; a player's next start comes later than that, so the test
+  // starts when the browser says the swap is done. It asks from a blank
+  // page, which is no client of either build.
+  async function newBuildInCharge(context) {
+    const watch = await context.newPage();
+    const cdp = await context.newCDPSession(watch);
+    const status = new Map();
+    cdp.on('ServiceWorker.workerVersionUpdated', ({versions}) =>
+      versions.forEach((v) => status.set(v.versionId, v.status)));
+    await cdp.send('ServiceWorker.enable');
+    const live = () => [...status.values()].filter((s) => s !== 'redundant');
+    await until({evaluate: async () => live().length === 1 && live()[0] === 'activated'}, null, null,
+      {what: 'the new build in charge of the site'});
+    await watch.close();
   }
 
   timedTest('a new build never interrupts a level: it waits, and the next start runs it with the saves',
-    {loads: 3, frames: 600}, async () => {
-    const second = secondBuild();
-    const own = await serve(site);
-    const context = await browser.newContext(phone);
-    const page = await context.newPage();
-    const d = driver(page);
-    const deploy = await deployWhilePlaying(own, page, d, second);
+    {loads: 3, frames: 600}, async (t) => {
+    const {own, context, page, d, deploy} = await buildOneRunning(t);
     await playToLevel1(d);
     await deploy();
     await waitFrames(d, 15);
@@ -166,6 +193,7 @@ describe('the page around the game', () => {
 
     // The next start: the page closed, the game opened again.
     await page.close();
+    await newBuildInCharge(context);
     const again = await context.newPage();
     const d2 = driver(again);
     await d2.goto(own.url);
@@ -173,19 +201,11 @@ describe('the page around the game', () => {
       null, {what: 'the new build running'});
     await waitForGame(d2);
     assert.equal(await readSave(d2, 'hilvl.xyz'), '1');
-    await context.close();
-    await own.close();
-    rmSync(second, {recursive: true, force: true});
   });
 
   timedTest('a new build found at the menu: "A new version is ready", and its button reloads into it',
-    {loads: 3, frames: 20}, async () => {
-    const second = secondBuild();
-    const own = await serve(site);
-    const context = await browser.newContext(phone);
-    const page = await context.newPage();
-    const d = driver(page);
-    const deploy = await deployWhilePlaying(own, page, d, second);
+    {loads: 3, frames: 20}, async (t) => {
+    const {page, d, deploy} = await buildOneRunning(t);
     await waitForScreen(d, 'room_menu');
     await tap(d, {x: 20, y: 20});  // the player is here: no reload under their finger
     await waitFrames(d, 3);
@@ -201,19 +221,11 @@ describe('the page around the game', () => {
     await Promise.all([page.waitForEvent('load'), page.click('#update-button')]);
     await waitForGame(d);
     assert.ok((await page.content()).includes(MARK), 'the page is the new build');
-    await context.close();
-    await own.close();
-    rmSync(second, {recursive: true, force: true});
   });
 
   timedTest('a new build taken between levels brings the player back to the run, not to the menu',
-    {loads: 4, frames: 120}, async () => {
-    const second = secondBuild();
-    const own = await serve(site);
-    const context = await browser.newContext(phone);
-    const page = await context.newPage();
-    const d = driver(page);
-    const deploy = await deployWhilePlaying(own, page, d, second);
+    {loads: 4, frames: 120}, async (t) => {
+    const {page, d, deploy} = await buildOneRunning(t);
     // A run kept on the fact screen before level 4, its score 1234.
     const run = 'tuvis-run 1\nfact 9\nscore 1234\nhighest 1234\nend\n';
     await page.evaluate((bytes) => {
@@ -246,9 +258,6 @@ describe('the page around the game', () => {
     await waitForGame(d);
     await waitFrames(d, 20);
     assert.equal((await inspect(d)).screen, 'room_menu');
-    await context.close();
-    await own.close();
-    rmSync(second, {recursive: true, force: true});
   });
 
   timedTest('a first visit asks for no update while the game installs; shown again, the page asks at once', {loads: 2},

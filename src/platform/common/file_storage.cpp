@@ -9,10 +9,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 namespace platform {
 
@@ -54,11 +60,105 @@ void fail(std::string* why, const std::string& what) {
   if (why) *why = what;
 }
 
+// The check that ends a pending copy: its own line, the FNV-1a hash of the
+// bytes before it. A copy cut anywhere, or zeros where a power cut lost its
+// blocks, fails it.
+constexpr std::string_view kCheckHead = "\ncheck ";
+constexpr std::size_t kCheckSize = kCheckHead.size() + 16 + 1;
+
+std::string check_of(std::string_view bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return std::string(kCheckHead) + hex + "\n";
+}
+
+// The bytes of a whole copy, or nullopt.
+std::optional<std::string> checked(std::string copy) {
+  if (copy.size() < kCheckSize) return std::nullopt;
+  const std::size_t end = copy.size() - kCheckSize;
+  if (std::string_view(copy).substr(end) != check_of(std::string_view(copy).substr(0, end)))
+    return std::nullopt;
+  copy.resize(end);
+  return copy;
+}
+
+void flush_folder(const std::string& dir) {
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
 }  // namespace
+
+// One thread that makes the files write_soon was given whole on disk, the
+// newest bytes of each, one file at a time.
+class FileStorage::Writer {
+ public:
+  explicit Writer(Flush flush) : flush_(std::move(flush)) {
+    thread_ = std::thread([this] { run(); });  // throws when no thread can be had
+  }
+  ~Writer() {
+    {
+      std::lock_guard g(m_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  // Held while the copy is written and handed over, so that the writer
+  // never removes a copy newer than the file it has just made.
+  std::mutex& mutex() { return m_; }
+  // With the mutex held.
+  void hand_over(const std::string& path, std::string_view bytes) {
+    pending_[path] = std::string(bytes);
+    cv_.notify_all();
+  }
+  // With the mutex held: what is pending for the path is dropped, and a
+  // flush of it under way is waited for.
+  void forget(std::unique_lock<std::mutex>& held, const std::string& path) {
+    pending_.erase(path);
+    cv_.wait(held, [&] { return in_flight_ != path; });
+  }
+
+ private:
+  void run() {
+    std::unique_lock held(m_);
+    for (;;) {
+      cv_.wait(held, [&] { return stop_ || !pending_.empty(); });
+      if (pending_.empty()) return;  // stopping, and everything is on disk
+      auto job = pending_.extract(pending_.begin());
+      in_flight_ = job.key();
+      held.unlock();
+      std::string why;
+      // A flush that fails leaves the copy, which a read still takes.
+      const bool ok = flush_(job.key(), job.mapped(), why);
+      held.lock();
+      in_flight_.clear();
+      if (ok && !pending_.count(job.key()))
+        ::unlink((job.key() + std::string(kNextSuffix)).c_str());
+      cv_.notify_all();
+    }
+  }
+
+  Flush flush_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::map<std::string, std::string> pending_;  // by path
+  std::string in_flight_;
+  bool stop_ = false;
+  std::thread thread_;
+};
 
 bool is_temp_name_of(std::string_view entry, std::string_view name) {
   if (!entry.starts_with(name)) return false;
   entry.remove_prefix(name.size());
+  // The copy's own temporary files (see put_soon).
+  if (entry.starts_with(FileStorage::kNextSuffix))
+    entry.remove_prefix(FileStorage::kNextSuffix.size());
   if (entry == ".tmp") return true;  // the fixed name earlier versions used
   if (!entry.starts_with(kTempInfix) || entry.size() != kTempInfix.size() + kTempTail)
     return false;
@@ -73,7 +173,7 @@ void ignore_file_size_signal() {
 }
 
 bool replace_file(const std::string& path, std::string_view bytes, std::string* why,
-                  unsigned mode) {
+                  unsigned mode, bool flush) {
   // A link at the path is replaced itself, never written through; a
   // folder, a pipe or a device there is left alone.
   struct stat st {};
@@ -113,7 +213,7 @@ bool replace_file(const std::string& path, std::string_view bytes, std::string* 
       done += static_cast<std::size_t>(n);
     }
   }
-  if (ok && ::fsync(fd) != 0) {
+  if (ok && flush && ::fsync(fd) != 0) {
     ok = false;
     err = errno;
   }
@@ -131,16 +231,35 @@ bool replace_file(const std::string& path, std::string_view bytes, std::string* 
     return false;
   }
   // Make the rename itself durable.
-  const int dfd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  if (flush) flush_folder(folder_of(path));
   return true;
 }
 
 FileStorage::FileStorage(std::string directory) : dir_(std::move(directory)) {
   while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
+}
+
+FileStorage::~FileStorage() = default;
+FileStorage::FileStorage(FileStorage&&) noexcept = default;
+FileStorage& FileStorage::operator=(FileStorage&&) noexcept = default;
+
+void FileStorage::start_writer(Flush flush) {
+  if (writer_) return;
+  if (!flush)
+    flush = [](const std::string& p, std::string_view bytes, std::string& why) {
+      return replace_file(p, bytes, &why);
+    };
+  // No thread to be had: write_soon writes at once. (The browser's build,
+  // without exceptions, never starts one.)
+#if defined(__cpp_exceptions)
+  try {
+#endif
+    writer_ = std::make_unique<Writer>(std::move(flush));
+#if defined(__cpp_exceptions)
+  } catch (const std::system_error&) {
+    writer_.reset();
+  }
+#endif
 }
 
 bool FileStorage::ensure_directory() {
@@ -182,9 +301,24 @@ bool FileStorage::can_write(std::string* why) const {
 // and cannot be read, or anything that is not a file, is unreadable.
 engine::Storage::Look FileStorage::look(std::string_view name, std::size_t max_bytes,
                                         bool want_bytes) {
-  Look l;
   const std::string p = path(name);
-  if (p.empty()) return l;
+  if (p.empty()) return {};
+  // A whole copy is newer than the file: its writer was stopped before it
+  // was done. Anything amiss with the copy, and the file is what counts.
+  Look next = look_path(p + std::string(kNextSuffix), max_bytes + kCheckSize, true);
+  if (next.found == Found::file) {
+    if (std::optional<std::string> bytes = checked(std::move(next.bytes))) {
+      next.bytes = want_bytes ? std::move(*bytes) : std::string();
+      if (next.bytes.size() > max_bytes) next.bytes.resize(max_bytes);
+      return next;
+    }
+  }
+  return look_path(p, max_bytes, want_bytes);
+}
+
+engine::Storage::Look FileStorage::look_path(const std::string& p, std::size_t max_bytes,
+                                             bool want_bytes) {
+  Look l;
   auto unreadable = [&l](std::string why) {
     l.found = Found::unreadable;
     l.why = std::move(why);
@@ -241,20 +375,55 @@ bool FileStorage::put(std::string_view name, std::string_view bytes, std::string
     why = "no save folder";
     return false;
   }
+  const std::string next = p + std::string(kNextSuffix);
+  if (writer_) {
+    std::unique_lock held(writer_->mutex());
+    writer_->forget(held, p);
+  }
+  // A copy left behind would be read over what is written now: it goes
+  // first, and the write's own flush of the folder makes that last.
+  struct stat st {};
+  if (::lstat(next.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(next.c_str());
   return replace_file(p, bytes, &why);
+}
+
+bool FileStorage::put_soon(std::string_view name, std::string_view bytes, std::string& why) {
+  if (!writer_) return put(name, bytes, why);
+  const std::string p = path(name);
+  if (p.empty()) {
+    why = "no save folder";
+    return false;
+  }
+  std::string copy(bytes);
+  copy += check_of(bytes);
+  std::lock_guard held(writer_->mutex());
+  if (!replace_file(p + std::string(kNextSuffix), copy, &why, 0600, false)) return false;
+  writer_->hand_over(p, bytes);
+  return true;
 }
 
 bool FileStorage::unlink(std::string_view name) {
   const std::string p = path(name);
   if (p.empty()) return false;
-  struct stat st {};
-  if (::lstat(p.c_str(), &st) != 0) return errno == ENOENT;
-  if (S_ISDIR(st.st_mode) || ::unlink(p.c_str()) != 0) return false;
-  const int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
+  const std::string next = p + std::string(kNextSuffix);
+  if (writer_) {
+    std::unique_lock held(writer_->mutex());
+    writer_->forget(held, p);
   }
+  // The copy first: a whole one would be read as the file.
+  struct stat st {};
+  bool gone = false;
+  if (::lstat(next.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    if (::unlink(next.c_str()) != 0) return false;
+    gone = true;
+  }
+  if (::lstat(p.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode) || ::unlink(p.c_str()) != 0) return false;
+    gone = true;
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  if (gone) flush_folder(dir_);
   return true;
 }
 

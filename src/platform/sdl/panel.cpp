@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/text_wrap.h"
+#include "engine/world.h"
 #include "input/focus.h"
 #include "shared/screens.h"
 
@@ -114,29 +115,50 @@ std::optional<Letterbox::Pointer> Letterbox::pointer_of(const SDL_Event& e,
   return std::nullopt;
 }
 
+namespace {
+std::size_t letters(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+constexpr std::size_t kLineLetters = 28;
+}  // namespace
+
 std::vector<std::string> wrap(std::string_view text, std::size_t width) {
   width = std::max<std::size_t>(width, 1);
   // A word wider than a line (a file's path) breaks after a slash.
-  return engine::wrap_words(text, [width](std::string_view s) { return s.size() <= width; },
+  return engine::wrap_words(text, [width](std::string_view s) { return letters(s) <= width; },
                             "/");
+}
+
+engine::LineFits panel_fits(engine::TextMetrics& metrics) {
+  return [&metrics](std::string_view line) {
+    const double w = metrics.text_width(shared::fonts()[kPanelFont], line);
+    return w >= 0 ? w <= kPanelTextRight - kPanelTextLeft : letters(line) <= kLineLetters;
+  };
 }
 
 // The card of spr_panel: 380 x 300 at (30, 250), its lines above the
 // divider at y = 446, the OK button below it.
 constexpr double kCardTop = 250, kCardHeight = 300;
-constexpr int kLineFont = 1;  // font_x_size18
 constexpr double kLineGap = 36;
 
-MessagePanel MessagePanel::layout(std::string_view text) {
+MessagePanel MessagePanel::layout(std::string_view text, const engine::LineFits& fits,
+                                  std::string ok_label) {
   MessagePanel p;
+  p.ok_label = std::move(ok_label);
+  const auto split = [&](std::string_view s) {
+    if (fits) return engine::wrap_words(s, fits, "/");
+    return wrap(s, kLineLetters);
+  };
   // "Achievement Earned: ..." reads best with its heading on a line of its
   // own. The game's notices take three lines at most; five fit.
   const std::size_t colon = text.find(": ");
-  if (colon != std::string_view::npos && colon < 24) {
-    p.lines = {std::string(text.substr(0, colon + 1))};
-    for (std::string& l : wrap(text.substr(colon + 2), 28)) p.lines.push_back(std::move(l));
+  if (colon != std::string_view::npos && letters(text.substr(0, colon)) < 24) {
+    p.lines = split(text.substr(0, colon + 1));
+    for (std::string& l : split(text.substr(colon + 2))) p.lines.push_back(std::move(l));
   } else {
-    p.lines = wrap(text, 28);
+    p.lines = split(text);
   }
   // Five lines fit the card; a longer text (a start-up failure naming a
   // file) ends in an ellipsis on the fifth.
@@ -184,10 +206,10 @@ engine::DrawList MessagePanel::frame(const engine::DrawList& under,
     list.cmds.push_back(card);
     engine::DrawCmd label;
     label.type = engine::DrawCmd::Type::text;
-    label.text = "OK";
+    label.text = ok_label;
     label.x = ok.x + ok.w / 2;
     label.y = ok.y + 16;
-    label.font = kLineFont;
+    label.font = kPanelFont;
     label.colour = engine::Colour::rgb(0xFFFFFF);
     label.align = engine::Align::center;
     list.cmds.push_back(std::move(label));
@@ -202,7 +224,7 @@ engine::DrawList MessagePanel::frame(const engine::DrawList& under,
     c.text = l;
     c.x = kLogicalW / 2;
     c.y = y;
-    c.font = kLineFont;
+    c.font = kPanelFont;
     c.colour = engine::Colour::rgb(0xFFFFFF);
     c.align = engine::Align::center;
     list.cmds.push_back(std::move(c));

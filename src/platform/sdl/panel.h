@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/draw.h"
+#include "engine/text_metrics.h"
+#include "engine/text_wrap.h"
 #include "engine/world.h"
 #include "platform/sdl/painter.h"
 
@@ -58,6 +60,11 @@ struct Letterbox {
   Press press_;
 };
 
+// Where the message panel's lines may stand: inside its card, clear of
+// its rounded edge, above the divider over OK.
+inline constexpr double kPanelTextLeft = 50, kPanelTextRight = 390, kPanelTextBottom = 446;
+inline constexpr int kPanelFont = 1;  // font_x_size18
+
 // The game's own message panel, in the restart dialog's look: its veil,
 // card and ribbon, the text wrapped in white, and an OK button, over the
 // frame that was showing when it opened.
@@ -66,14 +73,23 @@ struct MessagePanel {
   double top = 0, height = 0;
   engine::Rect ok;
   bool ring = false;  // the keyboard focus ring stands on OK
+  // The plain card's button says it, when the game's pictures are missing.
+  std::string ok_label = "OK";
 
-  static MessagePanel layout(std::string_view text);
+  // `fits` says whether a line fits the card (panel_fits measures it in
+  // the game's font); without it a line holds 28 letters.
+  static MessagePanel layout(std::string_view text, const engine::LineFits& fits = {},
+                             std::string ok_label = "OK");
   // The whole frame with the panel over `under`.
   engine::DrawList frame(const engine::DrawList& under, const engine::SpriteBook& sprites) const;
   void paint(Painter& painter, const engine::DrawList& under) const;
 };
 
-// Breaks a text into lines of at most `width` characters, at blanks.
+// Whether a line fits between the panel's edges in its font; by letters
+// when the font cannot be measured.
+engine::LineFits panel_fits(engine::TextMetrics& metrics);
+
+// Breaks a text into lines of at most `width` letters, at blanks.
 std::vector<std::string> wrap(std::string_view text, std::size_t width);
 
 }  // namespace platform

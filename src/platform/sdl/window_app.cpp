@@ -97,6 +97,7 @@ class Window {
   const engine::DrawList* latest = nullptr;
   CachedRasteriser* art_cache = nullptr;
   KeptWidths* widths = nullptr;
+  const engine::Catalogue* words = nullptr;  // the player's language
   bool quit = false;
 
   void update_view() {
@@ -133,7 +134,9 @@ void PanelMessageBox::show(std::string_view text) {
     Window& w;
     ~Forget() { w.shown = {}; }
   } forget{w};
-  MessagePanel panel = MessagePanel::layout(text);
+  MessagePanel panel = MessagePanel::layout(
+      text, w.widths ? panel_fits(*w.widths) : engine::LineFits{},
+      w.words && !w.words->empty() ? w.words->translate("OK") : "OK");
   const engine::Rect& ok = panel.ok;
   // A keyboard player sees the ring on OK, not under the veil.
   engine::DrawList frame = w.shown.cmds.empty() && w.latest ? *w.latest : w.shown;
@@ -301,9 +304,13 @@ struct Saves {
       warning = "Your progress cannot be kept: " + why + ". You can still play.";
     }
     if (!save_dir.empty()) folder.emplace(save_dir, game::kSaveFiles);
+    // The kept run is written at every rest of the board: its flush to
+    // disk is the writer's, not the frame's.
+    if (why.empty()) storage.start_writer();
   }
-  FileStorage storage;
+  // The lock is let go last, once the writer has finished with the files.
   std::optional<SaveFolder> folder;
+  FileStorage storage;
   std::string warning;  // told at start when nothing can be kept
 };
 
@@ -573,6 +580,7 @@ int play(const Display& d, const std::string& assets_dir, Saves& saves, GameKeys
   game::Game game(
       engine::Services().use(audio).use(saves.storage).use(box).use(banner).use(power).use(links),
       {.assets_dir = assets_dir, .metrics = &metrics, .language = system_language()});
+  window.words = &game.catalogue();
   // The panel needs the game's pictures, so it comes after loading.
   const std::optional<std::string> fatal = startup_failure(game, saves, assets_dir);
   ImageRasteriser drawn;

@@ -162,6 +162,13 @@ struct App {
            w.current_screen_name().c_str());
   }
 
+  // The panel for a message, wrapped to its card, in the player's language.
+  platform::MessagePanel panel_of(const std::string& text) {
+    const bool translated = game && !game->catalogue().empty();
+    return platform::MessagePanel::layout(text, platform::panel_fits(metrics),
+                                          translated ? game->catalogue().translate("OK") : "OK");
+  }
+
   // The game's own panel over the frame that was showing when it opened,
   // once its pictures are ready; false until then.
   bool paint_panel(const platform::MessagePanel& p) {
@@ -244,7 +251,7 @@ struct App {
     const double now = emscripten_get_now();
 
     if (!box.queue.empty()) {
-      const platform::MessagePanel p = platform::MessagePanel::layout(box.queue.front());
+      const platform::MessagePanel p = panel_of(box.queue.front());
       bool closed = enter;
       for (const engine::Tap& t : taps) closed = closed || p.ok.contains(t.x, t.y);
       if (closed) {
@@ -255,7 +262,7 @@ struct App {
       }
       if (!box.queue.empty()) {
         if (!panel_painted)
-          panel_painted = paint_panel(platform::MessagePanel::layout(box.queue.front()));
+          panel_painted = paint_panel(panel_of(box.queue.front()));
         return panel_painted ? kIdleMs : 0;
       }
     } else {
@@ -305,7 +312,7 @@ struct App {
       EM_ASM({ Module.tuvisStepped($0); }, static_cast<double>(frames));
       if (game->world().quit_requested()) return quit();
       if (!box.queue.empty()) {  // the panel opens over the frame before this one
-        panel_painted = paint_panel(platform::MessagePanel::layout(box.queue.front()));
+        panel_painted = paint_panel(panel_of(box.queue.front()));
         return panel_painted ? kIdleMs : 0;
       }
     }
